@@ -1,0 +1,97 @@
+// AuthzInfo is the authorization model of one service: its packages with
+// their privileges and the authentication-scheme tables. Loaders fill it
+// before any call is served; afterwards any number of threads may read it
+// without locking, and it must not change.
+#ifndef AUTHZ_AUTHZ_INFO_H_
+#define AUTHZ_AUTHZ_INFO_H_
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/utility/string_view.hpp>
+
+#include "authz/authn_schemas_config.h"
+#include "authz/method_collection_privilege.h"
+#include "authz/method_params_privilege.h"
+#include "authz/package.h"
+#include "framework/method_identifier.h"
+
+namespace Zeto {
+namespace Authz {
+
+struct AuthzInfo {
+  // Constants of the path syntax.
+  struct Cfg {
+    static boost::string_view dot() { return boost::string_view(".", 1); }
+    static boost::string_view hashAndKey() { return boost::string_view("#key", 4); }
+    static boost::string_view hashAndValue() { return boost::string_view("#value", 6); }
+    static std::size_t lenHashAndKey() {
+      static const std::size_t length = hashAndKey().size();
+      return length;
+    }
+    static std::size_t lenHashAndValue() {
+      static const std::size_t length = hashAndValue().size();
+      return length;
+    }
+  };
+
+  // The package name of an interface identifier: the text before its last
+  // "."; empty when there is none.
+  static boost::string_view ExtractPackageName(boost::string_view interfaceId) {
+    return AuthnSchemasConfig::TrimLastToken(interfaceId);
+  }
+
+  // Writes through `out` the operation's argument-independent requirement
+  // (its own non-empty privileges, else its package's default privileges,
+  // on the operation identifier as object; at most one record) and returns
+  // its per-argument requirements in ascending path order (never null).
+  template <typename OutputIterator>
+  std::shared_ptr<std::vector<MethodParamsPrivilege>> GetMethodPrivilegeSpec(
+      const std::shared_ptr<const Core::MethodIdentifier>& method, OutputIterator out) const {
+    auto result = std::make_shared<std::vector<MethodParamsPrivilege>>();
+    const std::string& interfaceName = method->GetInterfaceName();
+    std::string operationId = interfaceName;
+    operationId.append(Cfg::dot().data(), Cfg::dot().size());
+    operationId += method->GetMethodName();
+    const boost::string_view packageName = ExtractPackageName(interfaceName);
+
+    const Package* package = nullptr;
+    for (const Package& candidate : packages) {
+      if (boost::string_view(candidate.name) == packageName) {
+        package = &candidate;
+        break;
+      }
+    }
+    if (package == nullptr) return result;
+
+    const auto found = package->methods.find(operationId);
+    if (found != package->methods.end()) {
+      const Method& operation = found->second;
+      const bool ownPrivileges = operation.privileges && !operation.privileges->empty();
+      if (ownPrivileges) {
+        *out = MethodCollectionPrivilege(operationId, operationId, std::string(),
+                                         operation.privileges);
+        ++out;
+      }
+      for (const auto& param : operation.paramPrivileges) {
+        result->push_back(MethodParamsPrivilege(param.first, operationId, param.second));
+      }
+      if (ownPrivileges) return result;
+    }
+    if (package->defaultPrivileges) {
+      *out = MethodCollectionPrivilege(operationId, operationId, std::string(),
+                                       package->defaultPrivileges);
+      ++out;
+    }
+    return result;
+  }
+
+  std::vector<Package> packages;  // in load order; lookups take the first match
+  AuthnSchemasConfig authnSchemas;
+};
+
+}  // namespace Authz
+}  // namespace Zeto
+#endif  // AUTHZ_AUTHZ_INFO_H_
