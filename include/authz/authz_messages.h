@@ -1,4 +1,4 @@
-// The message catalogue of libzeto-authz (spec Part 6.1): the 15 message ids
+// The message catalogue of libzeto-authz: the 15 message ids
 // of Zeto::Message<Zeto::Authz::AuthzTag> and their default texts. Include
 // this header (not only <messages/message.h>) wherever such messages are made.
 #ifndef AUTHZ_AUTHZ_MESSAGES_H_

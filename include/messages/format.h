@@ -1,4 +1,4 @@
-// The message formatter (spec Part 6.2): renders a template with brace
+// The message formatter: renders a template with brace
 // placeholders ("{1}", "{}", "{2:08}") and a few typed arguments.
 //
 // Placeholders are positional only; "{{" and "}}" write one brace; a "}" that

@@ -1,4 +1,4 @@
-// The error category of the message formatter (spec Part 6.2). There is one
+// The error category of the message formatter. There is one
 // process-wide instance, returned by GetFormatCategory().
 #ifndef MESSAGES_FORMAT_CATEGORY_H_
 #define MESSAGES_FORMAT_CATEGORY_H_

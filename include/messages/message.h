@@ -1,6 +1,6 @@
-// Zeto::Message<Tag> (spec Part 6.1): a BaseMessage whose default text comes
+// Zeto::Message<Tag>: a BaseMessage whose default text comes
 // from the catalogue selected by Tag, with its argument filled in by the
-// message formatter (Part 6.2).
+// message formatter (messages/format.h).
 //
 // Each catalogue provides the explicit specialisation of
 // Message<Tag>::DefaultMessageForId; code that builds messages of a tag

@@ -1,4 +1,4 @@
-// The message catalogue of libzeto-authz (spec Part 6.1).
+// The message catalogue of libzeto-authz.
 #include <authz/authz_messages.h>
 
 #include <boost/utility/string_view.hpp>
@@ -11,7 +11,7 @@ struct CatalogueEntry {
   char const* text;
 };
 
-// In the order of the spec's table.
+// Order matters: the first matching id wins.
 constexpr CatalogueEntry kCatalogue[] = {
     {"zeto.authz.json.parse", "Failed to parse json"},
     {"zeto.authz.json.not.array", "Element: {1} is not an array"},

@@ -1,4 +1,4 @@
-// The message formatter (spec Part 6.2) and its error category.
+// The message formatter and its error category.
 #include <messages/format.h>
 #include <messages/format_category.h>
 
