@@ -1,4 +1,4 @@
-// Tests of the message formatter and its error category (spec Part 6.2).
+// Tests of the message formatter and its error category.
 #include <messages/format.h>
 #include <messages/format_category.h>
 

@@ -1,4 +1,4 @@
-// Tests of the message catalogue and message building (spec Part 6.1).
+// Tests of the message catalogue and message building.
 #include <authz/authz_messages.h>
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ TEST_P(CatalogueTest, NearMissesAreUnknown) {
   EXPECT_EQ(AuthzMessage::DefaultMessageForId(id + std::string(1, '\0')), "Unknown message.");
 }
 
-// The whole table, in the spec's order.
+// The whole table, in catalogue order.
 INSTANTIATE_TEST_SUITE_P(
     AllIds, CatalogueTest,
     ::testing::Values(

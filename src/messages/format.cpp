@@ -175,8 +175,8 @@ void FormatTo(std::ostream& os, boost::string_view fmt, format_arg const* args, 
       fmt.remove_prefix(length);
       continue;
     }
-    // Looking one character ahead only within the view: the spec relies on
-    // the NUL after a template, this does not need it.
+    // A doubled brace is looked for inside the view only, so the formatter
+    // never reads past the end of the template.
     if (fmt.size() > 1 && fmt[1] == c) {
       os.put(c);
       fmt.remove_prefix(2);
