@@ -28,7 +28,7 @@ using Names = std::vector<std::string>;
 PrivilegeList List(Names names) { return std::make_shared<Names>(std::move(names)); }
 
 MethodCollectionPrivilege Record(const std::string& objectId, Names required) {
-  return MethodCollectionPrivilege(objectId, "shop.orders.Billing.charge", "charge.spec.account",
+  return MethodCollectionPrivilege(objectId, "shop.orders.Billing.charge", "charge.order.account",
                                    List(std::move(required)));
 }
 
@@ -182,24 +182,24 @@ TEST_F(PrivilegeCheckerImplTest, DetailedRefusalKeepsRecordOrderAndListsEachName
   } cases[] = {
       {"same name missing on two objects", "u2",
        {Record("obj-1", {"A", "X"}), Record("obj-2", {"X"})},
-       {"obj-1 shop.orders.Billing.charge charge.spec.account: X",
-        "obj-2 shop.orders.Billing.charge charge.spec.account: X"},
+       {"obj-1 shop.orders.Billing.charge charge.order.account: X",
+        "obj-2 shop.orders.Billing.charge charge.order.account: X"},
        "X"},
       {"missing names in the record's order", "u1",
        {Record("obj-1", {"Z", "B", "Y", "A", "X"})},
-       {"obj-1 shop.orders.Billing.charge charge.spec.account: Z Y X"},
+       {"obj-1 shop.orders.Billing.charge charge.order.account: Z Y X"},
        "X,Y,Z"},
       {"repeated missing name", "u1",
        {Record("obj-2", {"E", "B", "E"})},
-       {"obj-2 shop.orders.Billing.charge charge.spec.account: E E"},
+       {"obj-2 shop.orders.Billing.charge charge.order.account: E E"},
        "E"},
       {"passing records leave no trace", "u1",
        {Record("obj-1", {"A"}), Record("obj-9", {"Q", "P"}), Record("obj-2", {"D"})},
-       {"obj-9 shop.orders.Billing.charge charge.spec.account: Q P"},
+       {"obj-9 shop.orders.Billing.charge charge.order.account: Q P"},
        "P,Q"},
       {"empty requirement without a user entry", "u3",
        {Record("obj-1", {})},
-       {"obj-1 shop.orders.Billing.charge charge.spec.account:"},
+       {"obj-1 shop.orders.Billing.charge charge.order.account:"},
        ""},
   };
   for (const auto& c : cases) {
