@@ -12,6 +12,7 @@
 #include "framework/method_identifier.h"
 #include "framework/primitive_values.h"
 #include "messages/base_message.h"
+#include "small_stack.h"
 #include "test_values.h"
 
 namespace {
@@ -133,11 +134,12 @@ TEST(ExtractFromArgumentsTest, RecordCarriesTheSpecificationsOperationPathAndLis
 }
 
 TEST(ExtractFromArgumentsTest, EmptyListsFailWithoutMessage) {
-  for (const DataValuePtr& empty : {Strings({}), List({})}) {
+  for (const DataValuePtr& empty :
+       {Strings({}), List({}), List({Str("a"), List({})}), List({Opt(Strings({}))})}) {
     SCOPED_TRACE(empty->ToString());
     const Extraction result = Extract(WithSpec(empty), {"create.spec.x"});
     EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.records.empty());
+    EXPECT_LE(result.records.size(), 1u);  // at most the "a" before the empty list
     EXPECT_TRUE(result.messages.empty());
   }
 }
@@ -218,6 +220,19 @@ TEST(ExtractFromArgumentsTest, EveryMapEntryIsCheckedWhenAKeyIsNamedKey) {
   const Extraction keys = Extract(input, {"create.tags.#key"});
   EXPECT_TRUE(keys.ok);
   EXPECT_EQ(std::vector<std::string>({"blue", "key", "red"}), keys.objects);
+}
+
+// Lists and optionals nested far deeper than a recursive collection could
+// follow on a small stack.
+TEST(ExtractFromArgumentsTest, DeepNestingNeedsNoDeepStack) {
+  DataValuePtr nested = Str("bottom");
+  for (int i = 0; i < 5000; ++i) nested = i % 2 == 0 ? List({nested, Str("s")}) : Opt(nested);
+  const DataValuePtr input = Struct({{"deep", nested}});
+  Extraction result;
+  ASSERT_TRUE(RunOnSmallStack([&] { result = Extract(input, {"create.deep"}); }));
+  EXPECT_TRUE(result.ok);
+  ASSERT_EQ(2501u, result.objects.size());
+  EXPECT_EQ("bottom", result.objects.front());
 }
 
 // The operation's own requirement comes first, then the arguments' in

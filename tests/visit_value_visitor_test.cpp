@@ -9,6 +9,7 @@
 
 #include "framework/list_values.h"
 #include "messages/base_message.h"
+#include "small_stack.h"
 #include "test_values.h"
 
 namespace {
@@ -75,6 +76,8 @@ class VisitValueVisitorTest : public ::testing::Test {
       {"filter", Unset()},
       {"wrapped", Opt(Struct({{"id", Str("w1")}}))},
       {"nested", List({List({Str("x1"), Opt(Str("x2"))}), Unset(), Strings({"x3"})})},
+      {"deep", List({List({Struct({{"id", Str("d1")}}), Opt(Struct({{"id", Str("d2")}}))}),
+                     Unset(), List({}), Opt(Opt(List({Struct({{"id", Str("d3")}})})))})},
       {"failure", failure},
   });
 };
@@ -105,6 +108,7 @@ TEST_F(VisitValueVisitorTest, ListsAndOptionalsTakeNoSegment) {
                    {"counts.x", {}, {}},
                    {"nested", {List({List({Str("x1"), Opt(Str("x2"))}), Unset(),
                                      Strings({"x3"})})->ToString()}, {}},
+                   {"deep.id", {"\"d1\"", "\"d2\"", "\"d3\""}, {}},
                    {"filter", {}, {}},  // an optional without value reaches nothing
                    {"filter.id", {}, {}},
                    {"wrapped.id", {"\"w1\""}, {}},
@@ -225,6 +229,18 @@ TEST(VisitValueVisitorEdgeTest, ResolvedTellsWhetherEveryBranchReachedSomething)
     input->AcceptVisitor(walker);
     EXPECT_EQ(c.resolved, walker.IsResolved());
   }
+}
+
+// Lists and optionals nested far deeper than a recursive walk could follow on
+// a small stack.
+TEST(VisitValueVisitorEdgeTest, DeepNestingNeedsNoDeepStack) {
+  DataValuePtr nested = Struct({{"id", Str("bottom")}});
+  for (int i = 0; i < 5000; ++i) nested = i % 2 == 0 ? List({nested}) : Opt(nested);
+  const DataValuePtr input = Struct({{"deep", nested}});
+  WalkResult walk;
+  ASSERT_TRUE(RunOnSmallStack([&] { walk = Walk(input, "deep.id"); }));
+  EXPECT_EQ(std::vector<std::string>({"\"bottom\""}), walk.delivered);
+  EXPECT_TRUE(walk.messages.empty());
 }
 
 }  // namespace

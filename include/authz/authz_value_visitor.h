@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "authz/contained_values.h"
 #include "authz/extract_args_message.h"
 #include "authz/method_collection_privilege.h"
 #include "authz/method_params_privilege.h"
@@ -74,19 +75,15 @@ class AuthzInfo::AuthzValueVisitor : public Data::ValueVisitor {
   void VisitError(const std::shared_ptr<const Data::ErrorValue>&) override {
     refuse("ErrorValue not supported");
   }
+  // An optional without value requires nothing.
   void VisitOptional(const std::shared_ptr<const Data::OptionalValue>& value) override {
-    collected = visitNested(value->GetValue());
+    const Data::DataValuePtr& held = value->GetValue();
+    collected = collectContained(&held, &held + 1);
   }
-  // Stops at the first element not accepted: the extraction fails then, and
-  // its output is discarded.
   void VisitList(const std::shared_ptr<const Data::ListValue>& value) override {
-    for (const Data::DataValuePtr& element : value->GetElements()) {
-      if (!visitNested(element)) {
-        collected = false;
-        return;
-      }
-      collected = true;
-    }
+    const Data::ListValue::Elements& elements = value->GetElements();
+    collected =
+        !elements.empty() && collectContained(elements.data(), elements.data() + elements.size());
   }
   void VisitListBool(const std::shared_ptr<const Data::ListValueBool>&) override {
     refuse("ListValueBool not supported");
@@ -114,14 +111,20 @@ class AuthzInfo::AuthzValueVisitor : public Data::ValueVisitor {
   }
 
  private:
-  // Lets `value` accept a fresh visitor over the same specification. A null
-  // value (an optional without value, say) requires nothing.
-  bool visitNested(const Data::DataValuePtr& value) {
-    if (!value) return true;
-    AuthzValueVisitor next(*this);
-    next.collected = false;
-    value->AcceptVisitor(next);
-    return next.collected;
+  // Collects every value held in [first, last), looking through optionals
+  // and lists (null values require nothing). Stops at the first value not
+  // accepted, or at an empty list: the extraction fails then, and its output
+  // is discarded.
+  bool collectContained(const Data::DataValuePtr* first, const Data::DataValuePtr* last) {
+    return Detail::ForEachContained(
+        first, last, true,
+        [this](const Data::DataValue& value) {
+          AuthzValueVisitor next(*this);
+          next.collected = false;
+          value.AcceptVisitor(next);
+          return next.collected;
+        },
+        [] { return false; });
   }
 
   void write(const std::string& objectId) {
