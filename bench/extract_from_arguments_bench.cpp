@@ -22,11 +22,11 @@ using Zeto::Data::DataValuePtr;
 using Zeto::Data::StringValue;
 using Zeto::Data::StructValue;
 
-std::shared_ptr<std::vector<MethodParamsPrivilege>> Specification(const std::string& path) {
-  auto specifications = std::make_shared<std::vector<MethodParamsPrivilege>>();
-  specifications->emplace_back(path, "shop.orders.Billing.charge",
+std::shared_ptr<std::vector<MethodParamsPrivilege>> Params(const std::string& path) {
+  auto params = std::make_shared<std::vector<MethodParamsPrivilege>>();
+  params->emplace_back(path, "shop.orders.Billing.charge",
                                std::make_shared<std::vector<std::string>>(1, "Item.Sell"));
-  return specifications;
+  return params;
 }
 
 // charge input: items = [{id: "item-0"}, {id: "item-1"}, ...]
@@ -65,11 +65,11 @@ DataValuePtr MakeIds(int64_t count) {
 }
 
 void Run(benchmark::State& state, const DataValuePtr& input, const std::string& path) {
-  const auto specifications = Specification(path);
+  const auto params = Params(path);
   for (auto _ : state) {
     std::vector<MethodCollectionPrivilege> out;
     std::list<Zeto::BaseMessage> messages;
-    const bool ok = AuthzInfo::ExtractFromArguments(specifications, input,
+    const bool ok = AuthzInfo::ExtractFromArguments(params, input,
                                                     std::back_inserter(out), messages);
     benchmark::DoNotOptimize(ok);
     benchmark::DoNotOptimize(out.data());

@@ -41,13 +41,13 @@ struct Extraction {
 // Runs the extraction for the given paths, each requiring privilege "P:" +
 // its path.
 Extraction Extract(const DataValuePtr& input, const std::vector<std::string>& paths) {
-  auto specifications = std::make_shared<std::vector<MethodParamsPrivilege>>();
+  auto params = std::make_shared<std::vector<MethodParamsPrivilege>>();
   for (const std::string& path : paths) {
-    specifications->emplace_back(path, kOperation, Privileges({"P:" + path}));
+    params->emplace_back(path, kOperation, Privileges({"P:" + path}));
   }
   Extraction result;
   std::list<Zeto::BaseMessage> messages;
-  result.ok = AuthzInfo::ExtractFromArguments(specifications, input,
+  result.ok = AuthzInfo::ExtractFromArguments(params, input,
                                               std::back_inserter(result.records), messages);
   for (const MethodCollectionPrivilege& record : result.records) {
     result.objects.push_back(record.objectId);
@@ -61,7 +61,10 @@ Extraction Extract(const DataValuePtr& input, const std::vector<std::string>& pa
   return result;
 }
 
-DataValuePtr WithSpec(const DataValuePtr& value) { return Struct({{"spec", Struct({{"x", value}})}}); }
+// An input with `value` at payment.x.
+DataValuePtr AtPaymentX(const DataValuePtr& value) {
+  return Struct({{"payment", Struct({{"x", value}})}});
+}
 
 TEST(ExtractFromArgumentsTest, RefusesEveryKindThatCannotNameAnObject) {
   const struct {
@@ -87,7 +90,7 @@ TEST(ExtractFromArgumentsTest, RefusesEveryKindThatCannotNameAnObject) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value->ToString());
-    const Extraction result = Extract(WithSpec(c.value), {"create.spec.x"});
+    const Extraction result = Extract(AtPaymentX(c.value), {"create.payment.x"});
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(std::vector<std::string>({kErr + c.text}), result.messages);
     EXPECT_LE(result.records.size(), 1u);  // at most the "a" before the refused element
@@ -109,7 +112,7 @@ TEST(ExtractFromArgumentsTest, TakesEveryStringItReaches) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value->ToString());
-    const Extraction result = Extract(WithSpec(c.value), {"create.spec.x"});
+    const Extraction result = Extract(AtPaymentX(c.value), {"create.payment.x"});
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(c.objects, result.objects);
     EXPECT_TRUE(result.messages.empty());
@@ -117,18 +120,18 @@ TEST(ExtractFromArgumentsTest, TakesEveryStringItReaches) {
 }
 
 TEST(ExtractFromArgumentsTest, RecordCarriesTheSpecificationsOperationPathAndList) {
-  auto specifications = std::make_shared<std::vector<MethodParamsPrivilege>>();
+  auto params = std::make_shared<std::vector<MethodParamsPrivilege>>();
   const PrivilegeList privileges = Privileges({"Account.Use"});
-  specifications->emplace_back("create.spec.account", kOperation, privileges);
+  params->emplace_back("create.payment.account", kOperation, privileges);
   std::vector<MethodCollectionPrivilege> out;
   std::list<Zeto::BaseMessage> messages;
   ASSERT_TRUE(AuthzInfo::ExtractFromArguments(
-      specifications, Struct({{"spec", Struct({{"account", Str("acct-7")}})}}),
+      params, Struct({{"payment", Struct({{"account", Str("acct-7")}})}}),
       std::back_inserter(out), messages));
   ASSERT_EQ(1u, out.size());
   EXPECT_EQ("acct-7", out[0].objectId);
   EXPECT_EQ(kOperation, out[0].method);
-  EXPECT_EQ("create.spec.account", out[0].path);
+  EXPECT_EQ("create.payment.account", out[0].path);
   EXPECT_EQ(privileges.get(), out[0].privileges.get());  // shared, not copied
   EXPECT_TRUE(messages.empty());
 }
@@ -137,7 +140,7 @@ TEST(ExtractFromArgumentsTest, EmptyListsFailWithoutMessage) {
   for (const DataValuePtr& empty :
        {Strings({}), List({}), List({Str("a"), List({})}), List({Opt(Strings({}))})}) {
     SCOPED_TRACE(empty->ToString());
-    const Extraction result = Extract(WithSpec(empty), {"create.spec.x"});
+    const Extraction result = Extract(AtPaymentX(empty), {"create.payment.x"});
     EXPECT_FALSE(result.ok);
     EXPECT_LE(result.records.size(), 1u);  // at most the "a" before the empty list
     EXPECT_TRUE(result.messages.empty());
@@ -145,7 +148,8 @@ TEST(ExtractFromArgumentsTest, EmptyListsFailWithoutMessage) {
 }
 
 TEST(ExtractFromArgumentsTest, PathWithoutAnythingAfterTheMethodNameFails) {
-  const DataValuePtr input = Struct({{"id", Str("a\"b")}, {"pw", Zeto::Data::SecretValue::GetInstance("hunter2")}});
+  const DataValuePtr input =
+      Struct({{"id", Str("a\"b")}, {"pw", Zeto::Data::SecretValue::GetInstance("hunter2")}});
   for (const char* path : {"create.", "create", ""}) {
     SCOPED_TRACE(path);
     const Extraction result = Extract(input, {path, "create.id"});
@@ -160,15 +164,16 @@ TEST(ExtractFromArgumentsTest, PathWithoutAnythingAfterTheMethodNameFails) {
 }
 
 TEST(ExtractFromArgumentsTest, PathsThatReachNothingDoNotFail) {
-  const DataValuePtr input = Struct({{"spec", Struct({{"count", Int(1)}})}, {"filter", Unset()}});
+  const DataValuePtr input =
+      Struct({{"payment", Struct({{"count", Int(1)}})}, {"filter", Unset()}});
   const struct {
     const char* path;
     std::vector<std::string> messages;
   } cases[] = {
       {"create.filter.id", {}},
-      {"create.spec.count.x", {}},
-      {"create.spec.missing", {kErr + "Field 'missing' not found."}},
-      {"create.spec.#other", {kErr + "Unsupported tag for map"}},
+      {"create.payment.count.x", {}},
+      {"create.payment.missing", {kErr + "Field 'missing' not found."}},
+      {"create.payment.#other", {kErr + "Unsupported tag for map"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -190,8 +195,8 @@ TEST(ExtractFromArgumentsTest, PathsThatReachNothingDoNotFail) {
 TEST(ExtractFromArgumentsTest, ARefusedValueFailsAfterTheRestOfItsPath) {
   const DataValuePtr input = Struct(
       {{"items", List({Struct({{"id", Int(1)}}), Struct({{"id", Str("i2")}})})},
-       {"spec", Struct({{"account", Str("acct-7")}})}});
-  const Extraction result = Extract(input, {"create.items.id", "create.spec.account"});
+       {"payment", Struct({{"account", Str("acct-7")}})}});
+  const Extraction result = Extract(input, {"create.items.id", "create.payment.account"});
   EXPECT_FALSE(result.ok);
   // The string after the refused integer still yields its record; the
   // second path is not walked.
@@ -243,19 +248,19 @@ TEST(ExtractFromArgumentsTest, RequirementsOfAWholeCallInOrder) {
   package.name = "shop.orders";
   auto& method = package.methods["shop.orders.Billing.charge"];
   method.privileges = Privileges({"Billing.Charge"});
-  method.paramPrivileges["charge.spec.account"] = Privileges({"Account.Use"});
+  method.paramPrivileges["charge.payment.account"] = Privileges({"Account.Use"});
   method.paramPrivileges["charge.items.id"] = Privileges({"Item.Sell"});
   info.packages.push_back(package);
 
   const DataValuePtr input = Struct(
-      {{"spec", Struct({{"account", Str("acct-7")}})},
+      {{"payment", Struct({{"account", Str("acct-7")}})},
        {"items", List({Struct({{"id", Str("i1")}}), Struct({{"id", Str("i2")}})})}});
   std::vector<MethodCollectionPrivilege> out;
   std::list<Zeto::BaseMessage> messages;
-  const auto specifications = info.GetMethodPrivilegeSpec(
+  const auto params = info.GetMethodPrivilegeSpec(
       std::make_shared<const Zeto::Core::MethodIdentifier>("shop.orders.Billing", "charge"),
       std::back_inserter(out));
-  ASSERT_TRUE(AuthzInfo::ExtractFromArguments(specifications, input, std::back_inserter(out),
+  ASSERT_TRUE(AuthzInfo::ExtractFromArguments(params, input, std::back_inserter(out),
                                               messages));
   std::vector<std::string> records;
   for (const auto& record : out) {
@@ -264,7 +269,7 @@ TEST(ExtractFromArgumentsTest, RequirementsOfAWholeCallInOrder) {
   EXPECT_EQ(std::vector<std::string>({"shop.orders.Billing.charge  Billing.Charge",
                                       "i1 charge.items.id Item.Sell",
                                       "i2 charge.items.id Item.Sell",
-                                      "acct-7 charge.spec.account Account.Use"}),
+                                      "acct-7 charge.payment.account Account.Use"}),
             records);
   EXPECT_TRUE(messages.empty());
 }

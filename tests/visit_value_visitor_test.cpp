@@ -58,12 +58,12 @@ void Check(const DataValuePtr& input, const std::vector<Case>& cases) {
 // The input of a charge operation, with every kind of container.
 class VisitValueVisitorTest : public ::testing::Test {
  protected:
-  DataValuePtr spec = Struct({{"account", Str("acct-7")}, {"count", Int(3)}});
+  DataValuePtr payment = Struct({{"account", Str("acct-7")}, {"count", Int(3)}});
   DataValuePtr items = List({Struct({{"id", Str("i1")}}), Struct({{"id", Str("i2")}})});
   DataValuePtr names = Strings({"n1", "n2"});
   DataValuePtr failure = Error({{"code", Str("E1")}});
   DataValuePtr input = Struct({
-      {"spec", spec},
+      {"payment", payment},
       {"items", items},
       {"names", names},
       {"counts", Zeto::Data::ListValueLong::GetInstance({1, 2})},
@@ -85,16 +85,16 @@ class VisitValueVisitorTest : public ::testing::Test {
 TEST_F(VisitValueVisitorTest, FollowsFieldsAndSeparators) {
   Check(input, {
                    {"", {input->ToString()}, {}},  // the whole input
-                   {"spec.account", {"\"acct-7\""}, {}},
-                   {"spec..account", {"\"acct-7\""}, {}},  // empty segment skipped
-                   {"spec.", {spec->ToString()}, {}},
-                   {"spec", {spec->ToString()}, {}},
-                   {"spec.count", {"3"}, {}},  // any kind is delivered
-                   {"spec.count.x", {}, {}},   // a primitive takes no path
-                   {"spec.account.x", {}, {}},
-                   {"spec.missing", {}, {kErr + "Field 'missing' not found."}},
+                   {"payment.account", {"\"acct-7\""}, {}},
+                   {"payment..account", {"\"acct-7\""}, {}},  // empty segment skipped
+                   {"payment.", {payment->ToString()}, {}},
+                   {"payment", {payment->ToString()}, {}},
+                   {"payment.count", {"3"}, {}},  // any kind is delivered
+                   {"payment.count.x", {}, {}},   // a primitive takes no path
+                   {"payment.account.x", {}, {}},
+                   {"payment.missing", {}, {kErr + "Field 'missing' not found."}},
                    {"missing.account", {}, {kErr + "Field 'missing' not found."}},
-                   {"spec...account", {}, {kErr + "Field '' not found."}},
+                   {"payment...account", {}, {kErr + "Field '' not found."}},
                    {"sp#ec", {}, {kErr + "Field 'sp' not found."}},  // a name ends at "#"
                });
 }
@@ -134,7 +134,7 @@ TEST_F(VisitValueVisitorTest, MapsInBothForms) {
                    {"tags.#keyx", {}, {}},  // "#key" then "x", which a string cannot take
                    {"tags.#other", {}, {kErr + "Unsupported tag for map"}},
                    {"tags.#", {}, {kErr + "Unsupported tag for map"}},
-                   {"spec#key", {"\"account\"", "\"count\""}, {}},
+                   {"payment#key", {"\"account\"", "\"count\""}, {}},
                    {"entries.#key", {"\"k1\"", "\"k2\""}, {}},
                    {"entries.#value.owner", {"\"o1\"", "\"o2\""}, {}},
                    {"entries.#value.missing", {},
