@@ -5,6 +5,9 @@
 #ifndef AUTHZ_AUTHZ_INFO_H_
 #define AUTHZ_AUTHZ_INFO_H_
 
+#include <cstddef>
+#include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,7 +19,9 @@
 #include "authz/method_collection_privilege.h"
 #include "authz/method_params_privilege.h"
 #include "authz/package.h"
+#include "framework/data_value.h"
 #include "framework/method_identifier.h"
+#include "messages/base_message.h"
 
 namespace Zeto {
 namespace Authz {
@@ -37,10 +42,33 @@ struct AuthzInfo {
     }
   };
 
+  // Receives every value that a parameter path reaches in a call's input.
+  using ValueCallback = std::function<void(const std::shared_ptr<const Data::DataValue>&)>;
+
+  // Walks a value along a parameter path (visit_value_visitor.h).
+  class VisitValueVisitor;
+  // Turns the strings a path reached into requirements (authz_value_visitor.h).
+  template <typename OutputIterator>
+  class AuthzValueVisitor;
+
   // The package name of an interface identifier: the text before its last
   // "."; empty when there is none.
   static boost::string_view ExtractPackageName(boost::string_view interfaceId) {
     return AuthnSchemasConfig::TrimLastToken(interfaceId);
+  }
+
+  // Returns the text before the first "." of `path` and leaves in `path` the
+  // text after it. Without a ".", returns all of `path` and leaves it empty.
+  static boost::string_view GetToFrontDotAndEraseIt(boost::string_view& path) {
+    const std::size_t dot = path.find(Cfg::dot());
+    if (dot == boost::string_view::npos) {
+      const boost::string_view front = path;
+      path = boost::string_view();
+      return front;
+    }
+    const boost::string_view front = path.substr(0, dot);
+    path.remove_prefix(dot + Cfg::dot().size());
+    return front;
   }
 
   // Writes through `out` the operation's argument-independent requirement
@@ -88,10 +116,37 @@ struct AuthzInfo {
     return result;
   }
 
+  // Walks `input` along the path of every parameter requirement, in order,
+  // and writes through `out` one requirement per string found (that
+  // parameter's privileges on that string). False when a path holds
+  // nothing after its method name, or when a path reached a value that
+  // cannot name an object (anything but strings, lists and optionals of
+  // them) or an empty list; the remaining parameters are then not
+  // walked, and what was written must be discarded. Paths that reach nothing
+  // only add messages; a null input holds nothing.
+  template <typename OutputIterator>
+  static bool ExtractFromArguments(
+      const std::shared_ptr<std::vector<MethodParamsPrivilege>>& paramPrivileges,
+      const std::shared_ptr<const Data::DataValue>& input, OutputIterator out,
+      std::list<BaseMessage>& messages);
+
+  // Drops the method-name segment of `path` (up to its first ".") and walks
+  // `input` along the rest, calling `callback` for every value reached.
+  // False, with a message, only when nothing follows the method name.
+  static bool RemoveMethodNameAndVisitValueByPath(
+      boost::string_view path, const std::shared_ptr<const Data::DataValue>& input,
+      ValueCallback callback, std::list<BaseMessage>& messages);
+
   std::vector<Package> packages;  // in load order; lookups take the first match
   AuthnSchemasConfig authnSchemas;
 };
 
 }  // namespace Authz
 }  // namespace Zeto
+
+// The nested visitors and the functions that use them need AuthzInfo to be
+// complete; each of these headers includes this one first.
+#include "authz/authz_value_visitor.h"
+#include "authz/visit_value_visitor.h"
+
 #endif  // AUTHZ_AUTHZ_INFO_H_
