@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "framework/compound_values.h"
 #include "framework/data_value.h"

@@ -4,6 +4,7 @@
 #define FRAMEWORK_METHOD_IDENTIFIER_H_
 
 #include <string>
+#include <utility>
 
 namespace Zeto {
 namespace Core {

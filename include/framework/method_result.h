@@ -4,6 +4,7 @@
 #define FRAMEWORK_METHOD_RESULT_H_
 
 #include <memory>
+#include <utility>
 
 #include "framework/compound_values.h"
 #include "framework/data_value.h"

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "framework/export.h"
 #include "framework/value_kind.h"
