@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "authz/filter/privilege_check_completion.h"
-#include "authz/filter/privilege_check_job.h"
 #include "filter_fakes.h"
+#include "shop_model.h"
 #include "framework/error_factory.h"
 #include "framework/std_errors.h"
 #include "test_values.h"
@@ -18,7 +18,9 @@
 namespace {
 
 using namespace FilterFakes;
-using Zeto::Authz::AuthzInfo;
+using ShopModel::Charge;
+using ShopModel::MakeModel;
+using ShopModel::Privs;
 using Zeto::Authz::MethodCollectionPrivilege;
 using Zeto::Authz::Filter::AsyncAuthzFilter;
 using Zeto::Authz::Filter::PrivilegeCheckCompletion;
@@ -27,46 +29,9 @@ using Zeto::Data::DataValuePtr;
 using TestValues::Int;
 using TestValues::Str;
 using TestValues::Strings;
-using TestValues::Struct;
 
 const char kNotFound[] = "com.brenex.zeto.std.errors.operation_not_found";
 const char kUnauthorized[] = "com.brenex.zeto.std.errors.unauthorized";
-
-Zeto::Authz::PrivilegeList Privs(std::vector<std::string> names) {
-  return std::make_shared<std::vector<std::string>>(std::move(names));
-}
-
-// shop.orders (no defaults, authenticated through its Billing service, and
-// Public.ping declared with the anonymous scheme although it needs a
-// privilege) and shop.legacy (no schemes at all, default privileges, one
-// operation allowed anonymously).
-std::shared_ptr<AuthzInfo> MakeModel() {
-  auto model = std::make_shared<AuthzInfo>();
-  Zeto::Authz::Package orders;
-  orders.name = "shop.orders";
-  orders.methods["shop.orders.Billing.charge"].privileges = Privs({"Billing.Charge"});
-  orders.methods["shop.orders.Billing.charge"].paramPrivileges["charge.spec.account"] =
-      Privs({"Account.Use"});
-  orders.methods["shop.orders.Billing.tag"].privileges = Privs({"Billing.Tag"});
-  orders.methods["shop.orders.Billing.tag"].paramPrivileges["tag.spec.first"] = Privs({"T"});
-  orders.methods["shop.orders.Billing.tag"].paramPrivileges["tag.spec.second"] = Privs({"T"});
-  orders.methods["shop.orders.Public.ping"].privileges = Privs({"Ping"});
-  model->packages.push_back(orders);
-
-  Zeto::Authz::Package legacy;
-  legacy.name = "shop.legacy";
-  legacy.defaultPrivileges = Privs({"Legacy.Use"});
-  legacy.methods["shop.legacy.Health.check"].paramPrivileges["check.spec.account"] = Privs({"X"});
-  model->packages.push_back(legacy);
-
-  model->authnSchemas.noAuthenticationScheme = "none";
-  model->authnSchemas.anonymousOperations = {"shop.legacy.Health.check"};
-  model->authnSchemas.serviceSchemes["shop.orders.Billing"] = {"basic"};
-  model->authnSchemas.operationSchemes["shop.orders.Public.ping"] = {"basic", "none"};
-  return model;
-}
-
-DataValuePtr Charge(DataValuePtr account) { return Struct({{"spec", Struct({{"account", account}})}}); }
 
 struct Requirement {
   std::string objectId;
