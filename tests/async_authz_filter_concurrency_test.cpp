@@ -183,7 +183,7 @@ std::string Describe(const std::shared_ptr<const Zeto::Core::MethodResult>& resu
         std::dynamic_pointer_cast<const Zeto::Data::StringValue>(result->GetOutput());
     return output ? output->GetValue() : "<output>";
   }
-  std::string text = ErrorName(result);
+  std::string text = Reply{result, {}, false}.ErrorName();
   for (const MessageTexts& message : Messages(result)) {
     text += " " + message.id + "(";
     for (const std::string& arg : message.args) text += arg;
@@ -217,7 +217,7 @@ void RunMix(InfoLevel level, bool held) {
   constexpr int kThreads = 8;
   constexpr int kCallsPerThread = 180;
   ThreadPool pool(4, held);
-  const auto next = std::make_shared<RecordingProvider>();
+  const auto next = std::make_shared<AnsweringProvider>();
   auto filter = std::make_shared<AsyncAuthzFilter>(pool.Executor(), next, ShopModel::MakeModel(),
                                                    MakeChecker(level),
                                                    std::make_shared<RecordingLogger>());
