@@ -67,9 +67,9 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
   }
 
   std::vector<MethodCollectionPrivilege> privileges;
-  const auto spec = authzInfo->GetMethodPrivilegeSpec(method, std::back_inserter(privileges));
+  const auto perArgument = authzInfo->GetMethodPrivilegeSpec(method, std::back_inserter(privileges));
   std::list<BaseMessage> messages;
-  if (!AuthzInfo::ExtractFromArguments(spec, input, std::back_inserter(privileges), messages)) {
+  if (!AuthzInfo::ExtractFromArguments(perArgument, input, std::back_inserter(privileges), messages)) {
     executor(GenError<Unauthorized>{resultCb, std::move(messages)});
     return;
   }
