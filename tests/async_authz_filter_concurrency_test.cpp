@@ -176,22 +176,6 @@ std::string Expected(Kind kind, InfoLevel level) {
   return "";
 }
 
-std::string Describe(const std::shared_ptr<const Zeto::Core::MethodResult>& result) {
-  if (!result) return "<null>";
-  if (!result->IsError()) {
-    const auto output =
-        std::dynamic_pointer_cast<const Zeto::Data::StringValue>(result->GetOutput());
-    return output ? output->GetValue() : "<output>";
-  }
-  std::string text = Reply{result, {}, false}.ErrorName();
-  for (const MessageTexts& message : Messages(result)) {
-    text += " " + message.id + "(";
-    for (const std::string& arg : message.args) text += arg;
-    text += ")";
-  }
-  return text;
-}
-
 // The answers one call received.
 struct Answers {
   std::atomic<int> count{0};

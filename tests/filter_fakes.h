@@ -163,5 +163,24 @@ inline std::vector<MessageTexts> Messages(
   return texts;
 }
 
+// A result in one line: the output text of a success ("done" from the
+// AnsweringProvider), else the error's name followed by each message as
+// id(arguments).
+inline std::string Describe(const std::shared_ptr<const Zeto::Core::MethodResult>& result) {
+  if (!result) return "<no result>";
+  if (!result->IsError()) {
+    const auto output =
+        std::dynamic_pointer_cast<const Zeto::Data::StringValue>(result->GetOutput());
+    return output ? output->GetValue() : "<output>";
+  }
+  std::string text = Reply{result, {}, false}.ErrorName();
+  for (const MessageTexts& message : Messages(result)) {
+    text += " " + message.id + "(";
+    for (const std::string& arg : message.args) text += arg;
+    text += ")";
+  }
+  return text;
+}
+
 }  // namespace FilterFakes
 #endif  // AUTHZ_TESTS_FILTER_FAKES_H_
