@@ -206,9 +206,9 @@ TEST_F(AsyncAuthzFilterTest, EachSituationEndsInItsOneOutcome) {
 // A logger that declines the trace level still gets the decision lines.
 TEST_F(AsyncAuthzFilterTest, LinesFollowTheLoggersLevel) {
   logger = std::make_shared<RecordingLogger>(1);
-  const auto filter = MakeFilter(true);
-  filter->Invoke(std::make_shared<const MethodIdentifier>("shop.orders.Billing", "status"),
-                 Charge(Str("a")), ActivationFor(nullptr), std::make_shared<ResultCatcher>()->Callback());
+  ResultCatcher catcher;
+  MakeFilter(true)->Invoke(std::make_shared<const MethodIdentifier>("shop.orders.Billing", "status"),
+                           Charge(Str("a")), ActivationFor(nullptr), catcher.Callback());
   EXPECT_EQ(std::vector<std::string>{"1:Authorized: no privileges required"}, logger->Lines());
 }
 
@@ -263,9 +263,9 @@ TEST_F(PrivilegeCheckCompletionTest, AuthorizedCallIsForwardedOnTheCompletingThr
 
 // Through the filter: the check job's thread is the forwarding thread.
 TEST_F(AsyncAuthzFilterTest, CheckedCallIsForwardedOnTheThreadRunningTheCheckJob) {
+  ResultCatcher catcher;
   MakeFilter(false)->Invoke(std::make_shared<const MethodIdentifier>("shop.orders.Billing", "charge"),
-                            Charge(Str("acct-7")), ActivationFor("u1"),
-                            std::make_shared<ResultCatcher>()->Callback());
+                            Charge(Str("acct-7")), ActivationFor("u1"), catcher.Callback());
   ASSERT_EQ(1u, jobs.size());
   std::thread::id jobThread;
   std::thread worker([&] {
