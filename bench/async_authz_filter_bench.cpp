@@ -1,8 +1,6 @@
 // One allowed call through the authorization filter, with an executor that
 // runs each job at once: scheme lookup, requirement collection from the
 // model and one argument path, the privilege check and the forwarding.
-#include "authz/filter/async_authz_filter.h"
-
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "authz/filter/async_authz_filter.h"
 #include "authz/privilege_checker_impl.h"
 #include "framework/compound_values.h"
 #include "framework/primitive_values.h"
@@ -54,7 +53,8 @@ void BM_InvokeAllowedCall(benchmark::State& state) {
   auto filter = std::make_shared<Authz::Filter::AsyncAuthzFilter>(
       [](std::function<void()> job) { job(); }, next, model, checker, nullptr);
 
-  const auto method = std::make_shared<const Core::MethodIdentifier>("shop.orders.Billing", "charge");
+  const auto method =
+      std::make_shared<const Core::MethodIdentifier>("shop.orders.Billing", "charge");
   auto spec = Data::StructValue::GetInstance("spec");
   spec->SetField("account", Data::StringValue::GetInstance("acct-7"));
   auto input = Data::StructValue::GetInstance("input");
@@ -63,12 +63,13 @@ void BM_InvokeAllowedCall(benchmark::State& state) {
   auto activation = std::make_shared<Core::AsyncActivation>();
   activation->authnData =
       std::make_shared<const Core::AuthenticationData>(Core::AuthenticationData{"u1", "basic"});
-  const Core::AsyncApiResultCb resultCb =
-      [](const std::shared_ptr<const Core::MethodResult>&, const Progress&,
-         const Core::AsyncApiResultCb::Continuation&) {};
+  const Core::AsyncApiResultCb resultCb = [](const std::shared_ptr<const Core::MethodResult>&,
+                                             const Progress&,
+                                             const Core::AsyncApiResultCb::Continuation&) {};
 
   for (auto _ : state) filter->Invoke(method, inputValue, activation, resultCb);
-  if (next->calls != static_cast<long>(state.iterations())) state.SkipWithError("call not forwarded");
+  if (next->calls != static_cast<long>(state.iterations()))
+    state.SkipWithError("call not forwarded");
 }
 BENCHMARK(BM_InvokeAllowedCall);
 

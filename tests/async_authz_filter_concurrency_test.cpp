@@ -2,8 +2,6 @@
 // the real checker at both detail levels: every call gets exactly one
 // answer, and the right one, also when the filter is destroyed while its
 // jobs are still queued.
-#include "authz/filter/async_authz_filter.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "authz/filter/async_authz_filter.h"
 #include "authz/privilege_checker_impl.h"
 #include "filter_fakes.h"
 #include "shop_model.h"
@@ -98,15 +97,15 @@ class ThreadPool {
 };
 
 enum class Kind {
-  kAnonymous,       // no metadata, allowed anonymously
-  kNoMetadata,      // no metadata, not allowed anonymously
-  kNoPrivileges,    // nothing required, no user
-  kNoUser,          // privileges required, no user
-  kAllowed,         // the user holds everything
-  kAllowedOptional, // holds everything; two optional paths reach nothing
-  kRefused,         // lacks Account.Use on the account
-  kUnknownObject,   // the account is not in the privilege data at all
-  kBadArgument,     // the account is an integer
+  kAnonymous,        // no metadata, allowed anonymously
+  kNoMetadata,       // no metadata, not allowed anonymously
+  kNoPrivileges,     // nothing required, no user
+  kNoUser,           // privileges required, no user
+  kAllowed,          // the user holds everything
+  kAllowedOptional,  // holds everything; two optional paths reach nothing
+  kRefused,          // lacks Account.Use on the account
+  kUnknownObject,    // the account is not in the privilege data at all
+  kBadArgument,      // the account is an integer
 };
 constexpr int kKinds = 9;
 
@@ -168,8 +167,9 @@ std::string Expected(Kind kind, InfoLevel level) {
       return unauthorized + " zeto.authz.error.no.user()";
     case Kind::kRefused:
     case Kind::kUnknownObject:
-      return level == InfoLevel::VerdictOnly ? unauthorized
-                                             : unauthorized + " zeto.authz.error.no.privs(Account.Use)";
+      return level == InfoLevel::VerdictOnly
+                 ? unauthorized
+                 : unauthorized + " zeto.authz.error.no.privs(Account.Use)";
     case Kind::kBadArgument:
       return unauthorized + " zeto.authz.error.extract.args(IntegerValue not supported)";
   }
@@ -202,9 +202,9 @@ void RunMix(InfoLevel level, bool held) {
   constexpr int kCallsPerThread = 180;
   ThreadPool pool(4, held);
   const auto next = std::make_shared<AnsweringProvider>();
-  auto filter = std::make_shared<AsyncAuthzFilter>(pool.Executor(), next, ShopModel::MakeModel(),
-                                                   MakeChecker(level),
-                                                   std::make_shared<RecordingLogger>());
+  auto filter =
+      std::make_shared<AsyncAuthzFilter>(pool.Executor(), next, ShopModel::MakeModel(),
+                                         MakeChecker(level), std::make_shared<RecordingLogger>());
   const std::weak_ptr<AsyncAuthzFilter> watch = filter;
 
   std::vector<Answers> answers(kThreads * kCallsPerThread);
@@ -215,15 +215,15 @@ void RunMix(InfoLevel level, bool held) {
         const int index = t * kCallsPerThread + i;
         const Call call = MakeCall(static_cast<Kind>((index + t) % kKinds));
         Answers* slot = &answers[index];
-        filter->Invoke(call.method, call.input, call.activation,
-                       [slot](const std::shared_ptr<const Zeto::Core::MethodResult>& result,
-                              const Zeto::Progress&,
-                              const Zeto::Core::AsyncApiResultCb::Continuation&) {
-                         if (slot->count.fetch_add(1) == 0) {
-                           std::lock_guard<std::mutex> lock(slot->mutex);
-                           slot->first = Describe(result);
-                         }
-                       });
+        filter->Invoke(
+            call.method, call.input, call.activation,
+            [slot](const std::shared_ptr<const Zeto::Core::MethodResult>& result,
+                   const Zeto::Progress&, const Zeto::Core::AsyncApiResultCb::Continuation&) {
+              if (slot->count.fetch_add(1) == 0) {
+                std::lock_guard<std::mutex> lock(slot->mutex);
+                slot->first = Describe(result);
+              }
+            });
       }
     });
   }

@@ -30,6 +30,10 @@ using TestValues::Int;
 using TestValues::Str;
 using TestValues::Strings;
 
+std::shared_ptr<const MethodIdentifier> Id(const char* interfaceName, const char* methodName) {
+  return std::make_shared<const MethodIdentifier>(interfaceName, methodName);
+}
+
 const char kNotFound[] = "com.brenex.zeto.std.errors.operation_not_found";
 const char kUnauthorized[] = "com.brenex.zeto.std.errors.unauthorized";
 
@@ -156,7 +160,7 @@ TEST_F(AsyncAuthzFilterTest, EachSituationEndsInItsOneOutcome) {
       checker = std::make_shared<FakeChecker>();
       logger = std::make_shared<RecordingLogger>();
       std::shared_ptr<AsyncAuthzFilter> filter = MakeFilter(withLogger);
-      const auto method = std::make_shared<const MethodIdentifier>(c.interfaceName, c.methodName);
+      const auto method = Id(c.interfaceName, c.methodName);
       const auto activation = ActivationFor(c.user);
       ResultCatcher catcher;
 
@@ -207,8 +211,8 @@ TEST_F(AsyncAuthzFilterTest, EachSituationEndsInItsOneOutcome) {
 TEST_F(AsyncAuthzFilterTest, LinesFollowTheLoggersLevel) {
   logger = std::make_shared<RecordingLogger>(1);
   ResultCatcher catcher;
-  MakeFilter(true)->Invoke(std::make_shared<const MethodIdentifier>("shop.orders.Billing", "status"),
-                           Charge(Str("a")), ActivationFor(nullptr), catcher.Callback());
+  MakeFilter(true)->Invoke(Id("shop.orders.Billing", "status"), Charge(Str("a")),
+                           ActivationFor(nullptr), catcher.Callback());
   EXPECT_EQ(std::vector<std::string>{"1:Authorized: no privileges required"}, logger->Lines());
 }
 
@@ -227,8 +231,7 @@ class PrivilegeCheckCompletionTest : public AsyncAuthzFilterTest {
     return std::make_shared<const std::vector<MethodCollectionPrivilege>>(std::move(records));
   }
 
-  std::shared_ptr<const MethodIdentifier> method =
-      std::make_shared<const MethodIdentifier>("shop.orders.Billing", "charge");
+  std::shared_ptr<const MethodIdentifier> method = Id("shop.orders.Billing", "charge");
   DataValuePtr input = Charge(Str("acct-7"));
   std::shared_ptr<Zeto::Core::AsyncActivation> activation = ActivationFor("u1");
   std::shared_ptr<ResultCatcher> catcher = std::make_shared<ResultCatcher>();
@@ -264,8 +267,8 @@ TEST_F(PrivilegeCheckCompletionTest, AuthorizedCallIsForwardedOnTheCompletingThr
 // Through the filter: the check job's thread is the forwarding thread.
 TEST_F(AsyncAuthzFilterTest, CheckedCallIsForwardedOnTheThreadRunningTheCheckJob) {
   ResultCatcher catcher;
-  MakeFilter(false)->Invoke(std::make_shared<const MethodIdentifier>("shop.orders.Billing", "charge"),
-                            Charge(Str("acct-7")), ActivationFor("u1"), catcher.Callback());
+  MakeFilter(false)->Invoke(Id("shop.orders.Billing", "charge"), Charge(Str("acct-7")),
+                            ActivationFor("u1"), catcher.Callback());
   ASSERT_EQ(1u, jobs.size());
   std::thread::id jobThread;
   std::thread worker([&] {
@@ -336,8 +339,8 @@ TEST_F(AsyncAuthzFilterTest, RefusedCheckIsAnsweredWithTheCheckersError) {
           std::list<Zeto::BaseMessage>{Zeto::BaseMessage("x.id", "text", {"arg"})});
   checker->Answer(error, nullptr);
   ResultCatcher catcher;
-  MakeFilter(true)->Invoke(std::make_shared<const MethodIdentifier>("shop.orders.Billing", "charge"),
-                           Charge(Str("acct-7")), ActivationFor("u1"), catcher.Callback());
+  MakeFilter(true)->Invoke(Id("shop.orders.Billing", "charge"), Charge(Str("acct-7")),
+                           ActivationFor("u1"), catcher.Callback());
   jobs.RunAll();
   const std::vector<Reply> replies = catcher.Replies();
   ASSERT_EQ(1u, replies.size());

@@ -53,9 +53,9 @@ class AnsweringProvider : public Zeto::Core::AsyncApiProvider {
       std::lock_guard<std::mutex> lock(mutex_);
       calls_.push_back(ForwardedCall{method, input, activation, std::this_thread::get_id()});
     }
-    resultCb(Zeto::Core::MethodResult::GetOutputInstance(
-                 Zeto::Data::StringValue::GetInstance("done")),
-             Zeto::Progress{0, 1, 1}, Zeto::Core::AsyncApiResultCb::Continuation());
+    resultCb(
+        Zeto::Core::MethodResult::GetOutputInstance(Zeto::Data::StringValue::GetInstance("done")),
+        Zeto::Progress{0, 1, 1}, Zeto::Core::AsyncApiResultCb::Continuation());
   }
   std::vector<ForwardedCall> Calls() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -111,9 +111,8 @@ class FakeChecker : public Zeto::Authz::PrivilegeChecker {
 inline std::shared_ptr<Zeto::Core::AsyncActivation> ActivationFor(const char* user) {
   auto activation = std::make_shared<Zeto::Core::AsyncActivation>();
   if (user != nullptr) {
-    activation->authnData =
-        std::make_shared<const Zeto::Core::AuthenticationData>(
-            Zeto::Core::AuthenticationData{user, "basic"});
+    activation->authnData = std::make_shared<const Zeto::Core::AuthenticationData>(
+        Zeto::Core::AuthenticationData{user, "basic"});
   }
   return activation;
 }
@@ -144,8 +143,8 @@ inline std::vector<MessageTexts> Messages(
     const std::shared_ptr<const Zeto::Core::MethodResult>& result) {
   std::vector<MessageTexts> texts;
   if (!result || !result->GetError()) return texts;
-  const auto list =
-      std::dynamic_pointer_cast<const Zeto::Data::ListValue>(result->GetError()->GetField("messages"));
+  const auto list = std::dynamic_pointer_cast<const Zeto::Data::ListValue>(
+      result->GetError()->GetField("messages"));
   if (!list) return texts;
   for (const auto& element : list->GetElements()) {
     const auto message = std::dynamic_pointer_cast<const Zeto::Data::StructValue>(element);
