@@ -1,0 +1,27 @@
+// The error category of the message formatter (spec Part 6.2). There is one
+// process-wide instance, returned by GetFormatCategory().
+#ifndef MESSAGES_FORMAT_CATEGORY_H_
+#define MESSAGES_FORMAT_CATEGORY_H_
+
+#include <authz/export.h>
+
+#include <string>
+#include <system_error>
+
+namespace Zeto {
+
+class AUTHZ_EXPORT FormatCategory : public std::error_category {
+ public:
+  ~FormatCategory() override;
+  // "zETO Format Error".
+  char const* name() const noexcept override;
+  // 1 "Named argument not found.", 2 "Empty Named specifier found.",
+  // 3 "More specifiers than expected.", any other value "format error".
+  std::string message(int value) const override;
+};
+
+// The one FormatCategory of the process (a function-local static).
+AUTHZ_EXPORT FormatCategory const& GetFormatCategory();
+
+}  // namespace Zeto
+#endif  // MESSAGES_FORMAT_CATEGORY_H_
