@@ -10,6 +10,7 @@
 #include "authz/authz_messages.h"
 #include "authz/authz_tag.h"
 #include "authz/authz_value_visitor.h"
+#include "authz/contained_values.h"
 #include "authz/export.h"
 #include "authz/extract_args_message.h"
 #include "authz/filter/async_authz_filter.h"
