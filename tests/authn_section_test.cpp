@@ -117,7 +117,8 @@ TEST(AuthnSectionTest, SchemesMustComeBeforeTheLevelsThatUseThem) {
 
 TEST(AuthnSectionTest, NoAuthenticationIsAllowedOnOperationLevelOnly) {
   const char* const reject =
-      " cannot be marked as anonymous. Scheme NoAuthentication is allowed on operations level only.";
+      " cannot be marked as anonymous. Scheme NoAuthentication is allowed on operations level "
+      "only.";
   const struct {
     const char* level;
     bool ok;
@@ -150,10 +151,13 @@ TEST(AuthnSectionTest, FirstDeclarationOfANameWins) {
   // Across documents: an earlier declaration stays, new names are added.
   const Loaded second = Load(
       Authn(R"({"schemes": {"basic": {"authenticationScheme": "id.other"}},)"
-            R"( "operations": {"a.I.m": ["basic"], "a.I.n": ["basic"]}, "packages": {"a": ["basic"]}})"),
+            R"( "operations": {"a.I.m": ["basic"], "a.I.n": ["basic"]},)"
+            R"( "packages": {"a": ["basic"]}})"),
       info);
   EXPECT_TRUE(second.ok);
-  EXPECT_EQ((Tables{{"a=[id.basic]", "b=[id.basic]"}, {}, {"a.I.m=[id.basic]", "a.I.n=[id.other]"}}),
+  EXPECT_EQ((Tables{{"a=[id.basic]", "b=[id.basic]"},
+                    {},
+                    {"a.I.m=[id.basic]", "a.I.n=[id.other]"}}),
             TablesOf(*info));
 }
 

@@ -1,7 +1,7 @@
 // JsonPrivIface reads one interface object of a component's privilege
 // description into the working Package of the interface's package. A member
 // without "." (start) gives the privileges of that method; a member with "."
-// (start.spec.id) gives the privileges bound to the value at that path in the
+// (start.order.id) gives the privileges bound to the value at that path in the
 // arguments of the method named before the first "." (start).
 #ifndef AUTHZ_METADATA_JSON_PRIV_IFACE_H_
 #define AUTHZ_METADATA_JSON_PRIV_IFACE_H_
