@@ -299,6 +299,8 @@ TEST_F(PrivilegeCheckCompletionTest, RefusalCarriesTheCheckersErrorAndLogsWhatFa
                    Failed("obj-3", {"B"})}),
        "1:Unauthorized:u1 failed privileges:B,a,b,c"},
       {"empty failed list", FailedList({}), "1:Unauthorized:u1 failed privileges:"},
+      {"an empty name keeps its separator",
+       FailedList({Failed("obj-1", {"", "a"})}), "1:Unauthorized:u1 failed privileges:,a"},
   };
   for (const bool withLogger : {true, false}) {
     for (const auto& c : cases) {

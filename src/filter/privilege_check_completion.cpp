@@ -19,9 +19,9 @@ std::string JoinFailedPrivileges(const std::vector<MethodCollectionPrivilege>& f
     if (record.privileges) names.insert(record.privileges->begin(), record.privileges->end());
   }
   std::string joined;
-  for (const std::string& name : names) {
-    if (!joined.empty()) joined += ',';
-    joined += name;
+  for (auto name = names.begin(); name != names.end(); ++name) {
+    if (name != names.begin()) joined += ',';  // an empty name keeps its place
+    joined += *name;
   }
   return joined;
 }
