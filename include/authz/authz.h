@@ -11,6 +11,7 @@
 #include "authz/authz_tag.h"
 #include "authz/authz_value_visitor.h"
 #include "authz/contained_values.h"
+#include "authz/distinct_privilege_names.h"
 #include "authz/export.h"
 #include "authz/extract_args_message.h"
 #include "authz/filter/async_authz_filter.h"

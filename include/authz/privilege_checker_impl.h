@@ -17,12 +17,12 @@
 #include <list>
 #include <memory>
 #include <numeric>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "authz/authz_messages.h"
+#include "authz/distinct_privilege_names.h"
 #include "authz/export.h"
 #include "authz/method_collection_privilege.h"
 #include "authz/privilege_checker.h"
@@ -113,16 +113,8 @@ inline void Refuse(const PrivilegeChecker::FailedPrivileges& failed,
                    const PrivilegeChecker::Completion& completion) {
   std::list<BaseMessage> messages;
   if (failed) {
-    std::set<std::string> names;
-    for (const MethodCollectionPrivilege& record : *failed) {
-      if (record.privileges) names.insert(record.privileges->begin(), record.privileges->end());
-    }
-    std::string joined;
-    for (auto name = names.begin(); name != names.end(); ++name) {
-      if (name != names.begin()) joined += ',';  // an empty name still counts
-      joined += *name;
-    }
-    messages.push_back(Message<AuthzTag>("zeto.authz.error.no.privs", joined));
+    messages.push_back(
+        Message<AuthzTag>("zeto.authz.error.no.privs", DistinctPrivilegeNames(*failed)));
   }
   const std::shared_ptr<const Data::ErrorValue> error =
       Data::ErrorFactory::GetError<Com::Brenex::Zeto::Std::Errors::Unauthorized>(messages);

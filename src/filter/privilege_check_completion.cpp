@@ -1,33 +1,15 @@
 #include "authz/filter/privilege_check_completion.h"
 
-#include <set>
 #include <string>
 #include <utility>
 
+#include "authz/distinct_privilege_names.h"
 #include "authz/filter/reply.h"
 #include "authz/log_line.h"
 
 namespace Zeto {
 namespace Authz {
 namespace Filter {
-namespace {
-
-// The distinct privilege names of `failed`, ascending, joined by ",".
-std::string JoinFailedPrivileges(const std::vector<MethodCollectionPrivilege>& failed) {
-  std::set<std::string> names;
-  for (const MethodCollectionPrivilege& record : failed) {
-    if (record.privileges) names.insert(record.privileges->begin(), record.privileges->end());
-  }
-  std::string joined;
-  for (auto name = names.begin(); name != names.end(); ++name) {
-    if (name != names.begin()) joined += ',';  // an empty name keeps its place
-    joined += *name;
-  }
-  return joined;
-}
-
-}  // namespace
-
 void PrivilegeCheckCompletion::operator()(const std::shared_ptr<const Data::ErrorValue>& error,
                                           const PrivilegeChecker::FailedPrivileges& failed) const {
   if (!error) {
@@ -46,7 +28,7 @@ void PrivilegeCheckCompletion::operator()(const std::shared_ptr<const Data::Erro
       }
     }
   } else {
-    const std::string joined = JoinFailedPrivileges(*failed);
+    const std::string joined = DistinctPrivilegeNames(*failed);
     LogLine(logger, 1, "Unauthorized:", user, " failed privileges:", joined);
   }
   executor([replyCb = std::move(replyCb), reply = std::move(reply)]() {

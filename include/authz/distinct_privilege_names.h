@@ -1,0 +1,31 @@
+// The names of the privileges of some requirement records, each once, in
+// ascending byte order, joined by "," (no blanks): the text that refusals
+// and their log lines show.
+#ifndef AUTHZ_DISTINCT_PRIVILEGE_NAMES_H_
+#define AUTHZ_DISTINCT_PRIVILEGE_NAMES_H_
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "authz/method_collection_privilege.h"
+
+namespace Zeto {
+namespace Authz {
+
+inline std::string DistinctPrivilegeNames(const std::vector<MethodCollectionPrivilege>& records) {
+  std::set<std::string> names;
+  for (const MethodCollectionPrivilege& record : records) {
+    if (record.privileges) names.insert(record.privileges->begin(), record.privileges->end());
+  }
+  std::string joined;
+  for (auto name = names.begin(); name != names.end(); ++name) {
+    if (name != names.begin()) joined += ',';  // an empty name keeps its place
+    joined += *name;
+  }
+  return joined;
+}
+
+}  // namespace Authz
+}  // namespace Zeto
+#endif  // AUTHZ_DISTINCT_PRIVILEGE_NAMES_H_
