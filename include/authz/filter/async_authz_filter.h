@@ -1,0 +1,64 @@
+// AsyncAuthzFilter is the provider that authorizes every call before it
+// reaches the service. From the authorization model it decides whether the
+// operation declares authentication at all, which privileges the call needs
+// on which objects and whether the caller holds them; it then forwards the
+// call unchanged to the next provider, or answers it with a standard
+// Unauthorized or OperationNotFound error.
+//
+// Invoke never waits and may run on many threads at once: it forwards
+// synchronously, or hands an error reply or a privilege-check job to the
+// executor. Those jobs own copies of everything they use, so they may run
+// after Invoke has returned and after the filter is gone. The filter's
+// members, and the model, must not change while calls are served.
+#ifndef AUTHZ_FILTER_ASYNC_AUTHZ_FILTER_H_
+#define AUTHZ_FILTER_ASYNC_AUTHZ_FILTER_H_
+
+#include <memory>
+#include <string>
+
+#include "authz/authz_info.h"
+#include "authz/export.h"
+#include "authz/filter/executor.h"
+#include "authz/privilege_checker.h"
+#include "framework/activation.h"
+#include "framework/async_api_provider.h"
+#include "framework/async_api_result_cb.h"
+#include "framework/data_value.h"
+#include "framework/logger.h"
+#include "framework/method_identifier.h"
+
+namespace Zeto {
+namespace Authz {
+namespace Filter {
+
+class AUTHZ_EXPORT AsyncAuthzFilter : public Core::AsyncApiProvider,
+                                      public std::enable_shared_from_this<AsyncAuthzFilter> {
+ public:
+  // `executor` must run each job handed to it exactly once; `nextProvider`,
+  // `authzInfo` and `privilegeChecker` must not be null; `logger` may be null,
+  // and then nothing is logged.
+  AsyncAuthzFilter(Executor executor, std::shared_ptr<Core::AsyncApiProvider> nextProvider,
+                   std::shared_ptr<AuthzInfo> authzInfo,
+                   std::shared_ptr<PrivilegeChecker> privilegeChecker,
+                   std::shared_ptr<Log::Logger> logger);
+
+  // Zeto::Core::AsyncApiProvider
+  std::string ToString() const override;
+  void Invoke(const std::shared_ptr<const Core::MethodIdentifier>& method,
+              const std::shared_ptr<const Data::DataValue>& input,
+              const std::shared_ptr<Core::AsyncActivation>& activation,
+              const Core::AsyncApiResultCb& resultCb) override;
+  ~AsyncAuthzFilter() override;
+
+ private:
+  const Executor executor;
+  const std::shared_ptr<Core::AsyncApiProvider> nextProvider;
+  const std::shared_ptr<AuthzInfo> authzInfo;
+  const std::shared_ptr<PrivilegeChecker> privilegeChecker;
+  const std::shared_ptr<Log::Logger> logger;
+};
+
+}  // namespace Filter
+}  // namespace Authz
+}  // namespace Zeto
+#endif  // AUTHZ_FILTER_ASYNC_AUTHZ_FILTER_H_

@@ -1,0 +1,38 @@
+// PrivilegeCheckJob is the job that the authorization filter hands to its
+// executor when a call needs privileges and carries a user: it asks the
+// checker to validate them and lets the completion finish the call. It owns
+// copies of everything it uses and may run on any thread, after the filter
+// is gone.
+#ifndef AUTHZ_FILTER_PRIVILEGE_CHECK_JOB_H_
+#define AUTHZ_FILTER_PRIVILEGE_CHECK_JOB_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "authz/filter/privilege_check_completion.h"
+#include "authz/method_collection_privilege.h"
+#include "authz/privilege_checker.h"
+#include "framework/activation.h"
+
+namespace Zeto {
+namespace Authz {
+namespace Filter {
+
+struct PrivilegeCheckJob {
+  std::shared_ptr<PrivilegeChecker> privilegeChecker;
+  std::string user;
+  std::shared_ptr<Core::AsyncActivation> activation;
+  std::vector<MethodCollectionPrivilege> privileges;
+  PrivilegeCheckCompletion completion;
+
+  void operator()() const {
+    privilegeChecker->AsyncValidate(user, activation, privileges,
+                                    PrivilegeChecker::Completion(completion));
+  }
+};
+
+}  // namespace Filter
+}  // namespace Authz
+}  // namespace Zeto
+#endif  // AUTHZ_FILTER_PRIVILEGE_CHECK_JOB_H_
