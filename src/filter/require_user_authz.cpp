@@ -1,0 +1,59 @@
+#include "authz/filter/require_user_authz.h"
+
+#include <utility>
+
+#include "authz/filter/generate_unauthorized.h"
+#include "authz/log_line.h"
+
+namespace Zeto {
+namespace Authz {
+namespace Filter {
+
+RequireUserAuthz::RequireUserAuthz(Executor executor, std::shared_ptr<RequireUserConfig> config,
+                                   std::shared_ptr<Core::AsyncApiProvider> nextProvider,
+                                   std::shared_ptr<Log::Logger> logger)
+    : executor(std::move(executor)),
+      config(std::move(config)),
+      nextProvider(std::move(nextProvider)),
+      logger(std::move(logger)) {}
+
+RequireUserAuthz::~RequireUserAuthz() = default;
+
+// The name under which the framework lists this provider; both filters of
+// the library report the same one.
+std::string RequireUserAuthz::ToString() const { return "AsyncAuthzFilter"; }
+
+void RequireUserAuthz::Invoke(const std::shared_ptr<const Core::MethodIdentifier>& method,
+                              const std::shared_ptr<const Data::DataValue>& input,
+                              const std::shared_ptr<Core::AsyncActivation>& activation,
+                              const Core::AsyncApiResultCb& resultCb) {
+  if (logger) {
+    // The operation id is made only when the line is written.
+    if (std::unique_ptr<Log::LogRecord> record = logger->GetRecord(0)) {
+      record->GetStream() << "Authz::Invoke method: " << method->ToString();
+    }
+  }
+
+  // A missing activation is a caller about whom nothing is known: not
+  // authenticated.
+  const bool isAuth = activation != nullptr && activation->authnData != nullptr;
+  const std::string& key = method->GetInterfaceName();
+  bool reqAuth = config->requiredByDefault;
+  if (config->required.count(key) != 0) {
+    reqAuth = true;
+  } else if (config->exempt.count(key) != 0) {
+    reqAuth = false;
+  }
+
+  if (!isAuth && reqAuth) {
+    LogLine(logger, 3, "No user for when one is required isAuth: ", isAuth, "reqAuth: ", reqAuth);
+    executor(GenerateUnauthorized{resultCb});
+    return;
+  }
+  LogLine(logger, 1, "Authz userReq matches. isAuth: ", isAuth, "reqAuth: ", reqAuth);
+  nextProvider->Invoke(method, input, activation, resultCb);
+}
+
+}  // namespace Filter
+}  // namespace Authz
+}  // namespace Zeto
