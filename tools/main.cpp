@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   try {
     const int status = Run(arguments);
     std::cout.flush();
-    return std::cout ? status : kExitError;
+    if (std::cout) return status;
+    std::cerr << "zeto-authz: cannot write to standard output\n";
   } catch (const UsageError& error) {
     std::cout.flush();
     std::cerr << "zeto-authz: " << error.what() << " (see zeto-authz --help)\n";
