@@ -83,7 +83,8 @@ TEST(AuthnSchemasConfigTest, TrimLastTokenDropsTheLastSegment) {
     const char* name;
     const char* trimmed;
   } cases[] = {
-      {"a.b.c", "a.b"}, {"a.b", "a"}, {"a.", "a"}, {".a", ""}, {"abc", ""}, {"", ""}, {"a..b", "a."},
+      {"a.b.c", "a.b"}, {"a.b", "a"}, {"a.", "a"},   {".a", ""},
+      {"abc", ""},      {"", ""},    {"a..b", "a."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

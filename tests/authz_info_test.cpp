@@ -65,22 +65,22 @@ class GetMethodPrivilegeSpecTest : public ::testing::Test {
     info.packages.push_back(later);
   }
 
-  struct Spec {
+  struct Requirements {
     std::vector<MethodCollectionPrivilege> out;
     std::vector<std::string> params;  // path, " ", privilege names
   };
 
-  Spec Lookup(const std::string& interfaceName, const std::string& methodName) const {
-    Spec spec;
+  Requirements Lookup(const std::string& interfaceName, const std::string& methodName) const {
+    Requirements found;
     const auto method =
         std::make_shared<const Zeto::Core::MethodIdentifier>(interfaceName, methodName);
-    const auto params = info.GetMethodPrivilegeSpec(method, std::back_inserter(spec.out));
+    const auto params = info.GetMethodPrivilegeSpec(method, std::back_inserter(found.out));
     EXPECT_NE(nullptr, params);
     for (const auto& param : *params) {
       EXPECT_EQ(interfaceName + "." + methodName, param.method);
-      spec.params.push_back(param.path + " " + Names(param.privileges));
+      found.params.push_back(param.path + " " + Names(param.privileges));
     }
-    return spec;
+    return found;
   }
 
   PrivilegeList own = Privileges({"P1"});
@@ -109,27 +109,27 @@ TEST_F(GetMethodPrivilegeSpecTest, OwnPrivilegesElsePackageDefault) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.interfaceName) + "." + c.methodName);
-    const Spec spec = Lookup(c.interfaceName, c.methodName);
+    const Requirements found = Lookup(c.interfaceName, c.methodName);
     if (c.out == nullptr) {
-      EXPECT_TRUE(spec.out.empty());
-    } else if (spec.out.size() != 1) {
-      ADD_FAILURE() << spec.out.size() << " records written";
+      EXPECT_TRUE(found.out.empty());
+    } else if (found.out.size() != 1) {
+      ADD_FAILURE() << found.out.size() << " records written";
     } else {
       const std::string operation = std::string(c.interfaceName) + "." + c.methodName;
-      EXPECT_EQ(operation, spec.out[0].objectId);
-      EXPECT_EQ(operation, spec.out[0].method);
-      EXPECT_EQ("", spec.out[0].path);
-      EXPECT_EQ(c.out, Names(spec.out[0].privileges));
+      EXPECT_EQ(operation, found.out[0].objectId);
+      EXPECT_EQ(operation, found.out[0].method);
+      EXPECT_EQ("", found.out[0].path);
+      EXPECT_EQ(c.out, Names(found.out[0].privileges));
     }
-    EXPECT_EQ(c.params, spec.params);
+    EXPECT_EQ(c.params, found.params);
   }
 }
 
 TEST_F(GetMethodPrivilegeSpecTest, RecordsShareTheModelsLists) {
-  const Spec spec = Lookup("a.b.Disks", "list");
-  ASSERT_EQ(1u, spec.out.size());
-  EXPECT_EQ(own.get(), spec.out[0].privileges.get());
-  const MethodCollectionPrivilege copy = spec.out[0];
+  const Requirements found = Lookup("a.b.Disks", "list");
+  ASSERT_EQ(1u, found.out.size());
+  EXPECT_EQ(own.get(), found.out[0].privileges.get());
+  const MethodCollectionPrivilege copy = found.out[0];
   EXPECT_EQ(own.get(), copy.privileges.get());
 }
 

@@ -26,7 +26,8 @@ inline DataValuePtr Str(std::string text) {
 inline DataValuePtr Int(int64_t value) { return Zeto::Data::IntegerValue::GetInstance(value); }
 
 template <typename Compound>
-std::shared_ptr<Compound> Fill(std::shared_ptr<Compound> value, std::initializer_list<Field> fields) {
+std::shared_ptr<Compound> Fill(std::shared_ptr<Compound> value,
+                               std::initializer_list<Field> fields) {
   for (const Field& field : fields) value->SetField(field.first, field.second);
   return value;
 }

@@ -116,17 +116,17 @@ struct AuthzInfo {
     return result;
   }
 
-  // Walks `input` along the path of every specification, in order, and
-  // writes through `out` one requirement per string found (the
-  // specification's privileges on that string). False when a path holds
+  // Walks `input` along the path of every parameter requirement, in order,
+  // and writes through `out` one requirement per string found (that
+  // parameter's privileges on that string). False when a path holds
   // nothing after its method name, or when a path reached a value that
   // cannot name an object (anything but strings, lists and optionals of
-  // them) or an empty list; the remaining specifications are then not
+  // them) or an empty list; the remaining parameters are then not
   // walked, and what was written must be discarded. Paths that reach nothing
-  // only add messages. `input` must not be null.
+  // only add messages; a null input holds nothing.
   template <typename OutputIterator>
   static bool ExtractFromArguments(
-      const std::shared_ptr<std::vector<MethodParamsPrivilege>>& specifications,
+      const std::shared_ptr<std::vector<MethodParamsPrivilege>>& paramPrivileges,
       const std::shared_ptr<const Data::DataValue>& input, OutputIterator out,
       std::list<BaseMessage>& messages);
 

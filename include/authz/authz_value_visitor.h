@@ -1,10 +1,10 @@
 // AuthzInfo::AuthzValueVisitor turns a value that a parameter path reached
 // into requirements: one MethodCollectionPrivilege per string, carrying the
-// parameter specification's privileges, operation and path. Only strings can
+// parameter requirement's privileges, operation and path. Only strings can
 // name objects: a string, a list of strings, or generic lists and optionals
 // holding them. Any other kind is refused with a message naming the kind; an
 // empty list is refused silently. AuthzInfo::ExtractFromArguments, defined
-// here too, drives it over every specification of a call.
+// here too, drives it over every parameter requirement of a call.
 #ifndef AUTHZ_AUTHZ_VALUE_VISITOR_H_
 #define AUTHZ_AUTHZ_VALUE_VISITOR_H_
 
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "authz/contained_values.h"
 #include "authz/extract_args_message.h"
 #include "authz/method_collection_privilege.h"
 #include "authz/method_params_privilege.h"
@@ -31,16 +32,16 @@ namespace Zeto {
 namespace Authz {
 
 // OutputIterator: an output iterator that accepts MethodCollectionPrivilege.
-// The specification, the iterator and the message list must outlive the
+// The parameter requirement, the iterator and the message list must outlive the
 // visitor.
 template <typename OutputIterator>
 class AuthzInfo::AuthzValueVisitor : public Data::ValueVisitor {
  public:
-  AuthzValueVisitor(const MethodParamsPrivilege& specification, OutputIterator& out,
+  AuthzValueVisitor(const MethodParamsPrivilege& param, OutputIterator& out,
                     std::list<BaseMessage>& messages)
-      : privileges(&specification.privileges),
-        method(&specification.method),
-        path(&specification.path),
+      : privileges(&param.privileges),
+        method(&param.method),
+        path(&param.path),
         out(&out),
         messages(messages) {}
 
@@ -74,19 +75,15 @@ class AuthzInfo::AuthzValueVisitor : public Data::ValueVisitor {
   void VisitError(const std::shared_ptr<const Data::ErrorValue>&) override {
     refuse("ErrorValue not supported");
   }
+  // An optional without value requires nothing.
   void VisitOptional(const std::shared_ptr<const Data::OptionalValue>& value) override {
-    collected = visitNested(value->GetValue());
+    const Data::DataValuePtr& held = value->GetValue();
+    collected = collectContained(&held, &held + 1);
   }
-  // Stops at the first element not accepted: the extraction fails then, and
-  // its output is discarded.
   void VisitList(const std::shared_ptr<const Data::ListValue>& value) override {
-    for (const Data::DataValuePtr& element : value->GetElements()) {
-      if (!visitNested(element)) {
-        collected = false;
-        return;
-      }
-      collected = true;
-    }
+    const Data::ListValue::Elements& elements = value->GetElements();
+    collected =
+        !elements.empty() && collectContained(elements.data(), elements.data() + elements.size());
   }
   void VisitListBool(const std::shared_ptr<const Data::ListValueBool>&) override {
     refuse("ListValueBool not supported");
@@ -114,14 +111,20 @@ class AuthzInfo::AuthzValueVisitor : public Data::ValueVisitor {
   }
 
  private:
-  // Lets `value` accept a fresh visitor over the same specification. A null
-  // value (an optional without value, say) requires nothing.
-  bool visitNested(const Data::DataValuePtr& value) {
-    if (!value) return true;
-    AuthzValueVisitor next(*this);
-    next.collected = false;
-    value->AcceptVisitor(next);
-    return next.collected;
+  // Collects every value held in [first, last), looking through optionals
+  // and lists (null values require nothing). Stops at the first value not
+  // accepted, or at an empty list: the extraction fails then, and its output
+  // is discarded.
+  bool collectContained(const Data::DataValuePtr* first, const Data::DataValuePtr* last) {
+    return Detail::ForEachContained(
+        first, last, true,
+        [this](const Data::DataValue& value) {
+          AuthzValueVisitor next(*this);
+          next.collected = false;
+          value.AcceptVisitor(next);
+          return next.collected;
+        },
+        [] { return false; });
   }
 
   void write(const std::string& objectId) {
@@ -141,25 +144,25 @@ class AuthzInfo::AuthzValueVisitor : public Data::ValueVisitor {
 
 template <typename OutputIterator>
 bool AuthzInfo::ExtractFromArguments(
-    const std::shared_ptr<std::vector<MethodParamsPrivilege>>& specifications,
+    const std::shared_ptr<std::vector<MethodParamsPrivilege>>& paramPrivileges,
     const std::shared_ptr<const Data::DataValue>& input, OutputIterator out,
     std::list<BaseMessage>& messages) {
-  if (!specifications) return true;
-  for (const MethodParamsPrivilege& specification : *specifications) {
+  if (!paramPrivileges) return true;
+  for (const MethodParamsPrivilege& param : *paramPrivileges) {
     // The callback holds one pointer, so that the copy each step of the walk
     // makes of it stays small.
     struct Walk {
-      const MethodParamsPrivilege& specification;
+      const MethodParamsPrivilege& param;
       OutputIterator& out;
       std::list<BaseMessage>& messages;
       bool failed;
-    } walk{specification, out, messages, false};
+    } walk{param, out, messages, false};
     const auto collect = [&walk](const std::shared_ptr<const Data::DataValue>& value) {
-      AuthzValueVisitor<OutputIterator> visitor(walk.specification, walk.out, walk.messages);
+      AuthzValueVisitor<OutputIterator> visitor(walk.param, walk.out, walk.messages);
       value->AcceptVisitor(visitor);
       if (!visitor.IsCollected()) walk.failed = true;
     };
-    if (!RemoveMethodNameAndVisitValueByPath(specification.path, input, collect, messages)) {
+    if (!RemoveMethodNameAndVisitValueByPath(param.path, input, collect, messages)) {
       return false;
     }
     if (walk.failed) return false;

@@ -17,7 +17,8 @@
 // silently. Nothing is thrown for any input.
 //
 // A walker serves one step of one walk; the path text must outlive the walk.
-// Nesting depth of the walk follows the nesting depth of the value.
+// Lists and optionals are gone through in a loop, so the depth of recursion
+// follows the length of the path, not the nesting of the input.
 #ifndef AUTHZ_VISIT_VALUE_VISITOR_H_
 #define AUTHZ_VISIT_VALUE_VISITOR_H_
 
@@ -31,6 +32,7 @@
 
 #include <boost/utility/string_view.hpp>
 
+#include "authz/contained_values.h"
 #include "authz/extract_args_message.h"
 #include "framework/compound_values.h"
 #include "framework/data_value.h"
@@ -84,20 +86,16 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
     if (found == fields.end() || !found->second) return;
     resolved = walk(rest, found->second);
   }
+  // An optional without value reaches nothing, and nothing is wrong with it.
   void VisitOptional(const std::shared_ptr<const Data::OptionalValue>& value) override {
-    if (!value->IsSet()) {
-      resolved = true;  // nothing to reach, and nothing wrong
-      return;
-    }
-    processStructInt(value->GetValue());
+    const Data::DataValuePtr& held = value->GetValue();
+    resolved = walkContained(&held, &held + 1);
   }
   void VisitList(const std::shared_ptr<const Data::ListValue>& value) override {
     if (process(value)) return;
-    bool all = !value->GetElements().empty();
-    for (const Data::DataValuePtr& element : value->GetElements()) {
-      all = walk(remainingPath, element) && all;
-    }
-    resolved = all;
+    const Data::ListValue::Elements& elements = value->GetElements();
+    resolved =
+        !elements.empty() && walkContained(elements.data(), elements.data() + elements.size());
   }
   void VisitListBool(const std::shared_ptr<const Data::ListValueBool>& value) override {
     visitTypedList<Data::BooleanValue>(value);
@@ -137,10 +135,32 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
   // Walks `value` with the rest of `path` in a fresh walker; true when that
   // walk resolved. A null value holds nothing, like an optional without value.
   bool walk(boost::string_view path, const Data::DataValuePtr& value) {
-    if (!value) return true;
+    return !value || walk(path, *value);
+  }
+  bool walk(boost::string_view path, const Data::DataValue& value) {
     VisitValueVisitor next(path, callback, messages);
-    value->AcceptVisitor(next);
+    value.AcceptVisitor(next);
     return next.resolved;
+  }
+
+  // Walks every value held in [first, last) with this walker's path, looking
+  // through optionals, and through lists while a path is left. Every one is
+  // walked, even after one that reaches nothing, so that no element can hide
+  // later ones from the check. True when every one resolved and no list on
+  // the way was empty.
+  bool walkContained(const Data::DataValuePtr* first, const Data::DataValuePtr* last) {
+    bool all = true;
+    Detail::ForEachContained(
+        first, last, !remainingPath.empty(),
+        [this, &all](const Data::DataValue& value) {
+          all = walk(remainingPath, value) && all;
+          return true;
+        },
+        [&all] {
+          all = false;
+          return true;
+        });
+    return all;
   }
 
   // Walks `value` with this walker's path and takes over the outcome.
