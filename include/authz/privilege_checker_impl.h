@@ -118,9 +118,9 @@ inline void Refuse(const PrivilegeChecker::FailedPrivileges& failed,
       if (record.privileges) names.insert(record.privileges->begin(), record.privileges->end());
     }
     std::string joined;
-    for (const std::string& name : names) {
-      if (!joined.empty()) joined += ',';
-      joined += name;
+    for (auto name = names.begin(); name != names.end(); ++name) {
+      if (name != names.begin()) joined += ',';  // an empty name still counts
+      joined += *name;
     }
     messages.push_back(Message<AuthzTag>("zeto.authz.error.no.privs", joined));
   }
