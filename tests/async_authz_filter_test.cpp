@@ -30,6 +30,10 @@ using TestValues::Int;
 using TestValues::Str;
 using TestValues::Strings;
 
+std::shared_ptr<const MethodIdentifier> Id(const char* interfaceName, const char* methodName) {
+  return std::make_shared<const MethodIdentifier>(interfaceName, methodName);
+}
+
 const char kNotFound[] = "com.brenex.zeto.std.errors.operation_not_found";
 const char kUnauthorized[] = "com.brenex.zeto.std.errors.unauthorized";
 
@@ -59,7 +63,7 @@ class AsyncAuthzFilterTest : public ::testing::Test {
   }
 
   JobQueue jobs;
-  std::shared_ptr<RecordingProvider> next = std::make_shared<RecordingProvider>();
+  std::shared_ptr<AnsweringProvider> next = std::make_shared<AnsweringProvider>();
   std::shared_ptr<FakeChecker> checker = std::make_shared<FakeChecker>();
   std::shared_ptr<RecordingLogger> logger = std::make_shared<RecordingLogger>();
 };
@@ -152,15 +156,15 @@ TEST_F(AsyncAuthzFilterTest, EachSituationEndsInItsOneOutcome) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (withLogger ? " (logger)" : " (no logger)"));
       jobs.RunAll();
-      next = std::make_shared<RecordingProvider>();
+      next = std::make_shared<AnsweringProvider>();
       checker = std::make_shared<FakeChecker>();
       logger = std::make_shared<RecordingLogger>();
       std::shared_ptr<AsyncAuthzFilter> filter = MakeFilter(withLogger);
-      const auto method = std::make_shared<const MethodIdentifier>(c.interfaceName, c.methodName);
+      const auto method = Id(c.interfaceName, c.methodName);
       const auto activation = ActivationFor(c.user);
-      const auto reply = std::make_shared<Reply>();
+      ResultCatcher catcher;
 
-      filter->Invoke(method, c.input, activation, Recorder(reply));
+      filter->Invoke(method, c.input, activation, catcher.Callback());
       filter.reset();
 
       const std::size_t forwardedBeforeJobs = next->Calls().size();
@@ -170,22 +174,24 @@ TEST_F(AsyncAuthzFilterTest, EachSituationEndsInItsOneOutcome) {
 
       EXPECT_EQ(c.outcome == kForwardedAtOnce ? 1u : 0u, forwardedBeforeJobs);
       EXPECT_EQ(c.outcome == kForwardedAtOnce ? 0u : 1u, queued);
-      EXPECT_EQ(1, reply->count);
-      ASSERT_TRUE(reply->result);
+      const std::vector<Reply> replies = catcher.Replies();
+      ASSERT_EQ(1u, replies.size());
+      const Reply& reply = replies[0];
+      ASSERT_TRUE(reply.result);
       const auto forwarded = next->Calls();
       if (c.outcome == kReplied) {
         EXPECT_TRUE(forwarded.empty());
-        EXPECT_EQ(c.errorName, ErrorName(reply->result));
-        EXPECT_FALSE(reply->result->GetOutput());
-        EXPECT_EQ(c.messages, Messages(reply->result));
-        EXPECT_EQ(1, reply->progress.current);
-        EXPECT_TRUE(reply->continuationEmpty);
+        EXPECT_EQ(c.errorName, reply.ErrorName());
+        EXPECT_FALSE(reply.result->GetOutput());
+        EXPECT_EQ(c.messages, Messages(reply.result));
+        EXPECT_EQ(1, reply.progress.current);
+        EXPECT_TRUE(reply.continuationEmpty);
       } else {
         ASSERT_EQ(1u, forwarded.size());
         EXPECT_EQ(method, forwarded[0].method);
         EXPECT_EQ(c.input, forwarded[0].input);
         EXPECT_EQ(activation, forwarded[0].activation);
-        EXPECT_FALSE(reply->result->IsError());  // the provider's own answer came through
+        EXPECT_FALSE(reply.result->IsError());  // the provider's own answer came through
       }
       const auto checks = checker->Checks();
       if (c.outcome == kChecked) {
@@ -204,9 +210,9 @@ TEST_F(AsyncAuthzFilterTest, EachSituationEndsInItsOneOutcome) {
 // A logger that declines the trace level still gets the decision lines.
 TEST_F(AsyncAuthzFilterTest, LinesFollowTheLoggersLevel) {
   logger = std::make_shared<RecordingLogger>(1);
-  const auto filter = MakeFilter(true);
-  filter->Invoke(std::make_shared<const MethodIdentifier>("shop.orders.Billing", "status"),
-                 Charge(Str("a")), ActivationFor(nullptr), Recorder(std::make_shared<Reply>()));
+  ResultCatcher catcher;
+  MakeFilter(true)->Invoke(Id("shop.orders.Billing", "status"), Charge(Str("a")),
+                           ActivationFor(nullptr), catcher.Callback());
   EXPECT_EQ(std::vector<std::string>{"1:Authorized: no privileges required"}, logger->Lines());
 }
 
@@ -214,7 +220,7 @@ TEST_F(AsyncAuthzFilterTest, LinesFollowTheLoggersLevel) {
 class PrivilegeCheckCompletionTest : public AsyncAuthzFilterTest {
  protected:
   PrivilegeCheckCompletion MakeCompletion(bool withLogger) {
-    return PrivilegeCheckCompletion{method,  input, activation, Recorder(reply), next,
+    return PrivilegeCheckCompletion{method,  input, activation, catcher->Callback(), next,
                                     withLogger ? logger : nullptr, "u1", jobs.Executor()};
   }
   static MethodCollectionPrivilege Failed(std::string object, std::vector<std::string> privileges) {
@@ -225,11 +231,10 @@ class PrivilegeCheckCompletionTest : public AsyncAuthzFilterTest {
     return std::make_shared<const std::vector<MethodCollectionPrivilege>>(std::move(records));
   }
 
-  std::shared_ptr<const MethodIdentifier> method =
-      std::make_shared<const MethodIdentifier>("shop.orders.Billing", "charge");
+  std::shared_ptr<const MethodIdentifier> method = Id("shop.orders.Billing", "charge");
   DataValuePtr input = Charge(Str("acct-7"));
   std::shared_ptr<Zeto::Core::AsyncActivation> activation = ActivationFor("u1");
-  std::shared_ptr<Reply> reply = std::make_shared<Reply>();
+  std::shared_ptr<ResultCatcher> catcher = std::make_shared<ResultCatcher>();
 };
 
 // An authorized call is forwarded at once, on the thread that runs the
@@ -238,7 +243,7 @@ class PrivilegeCheckCompletionTest : public AsyncAuthzFilterTest {
 TEST_F(PrivilegeCheckCompletionTest, AuthorizedCallIsForwardedOnTheCompletingThread) {
   for (const bool withFailed : {false, true}) {
     SCOPED_TRACE(withFailed ? "with failed records" : "without failed records");
-    next = std::make_shared<RecordingProvider>();
+    next = std::make_shared<AnsweringProvider>();
     logger = std::make_shared<RecordingLogger>();
     const PrivilegeCheckCompletion completion = MakeCompletion(true);
     std::thread::id completingThread;
@@ -261,9 +266,9 @@ TEST_F(PrivilegeCheckCompletionTest, AuthorizedCallIsForwardedOnTheCompletingThr
 
 // Through the filter: the check job's thread is the forwarding thread.
 TEST_F(AsyncAuthzFilterTest, CheckedCallIsForwardedOnTheThreadRunningTheCheckJob) {
-  MakeFilter(false)->Invoke(std::make_shared<const MethodIdentifier>("shop.orders.Billing", "charge"),
-                            Charge(Str("acct-7")), ActivationFor("u1"),
-                            Recorder(std::make_shared<Reply>()));
+  ResultCatcher catcher;
+  MakeFilter(false)->Invoke(Id("shop.orders.Billing", "charge"), Charge(Str("acct-7")),
+                            ActivationFor("u1"), catcher.Callback());
   ASSERT_EQ(1u, jobs.size());
   std::thread::id jobThread;
   std::thread worker([&] {
@@ -298,26 +303,28 @@ TEST_F(PrivilegeCheckCompletionTest, RefusalCarriesTheCheckersErrorAndLogsWhatFa
   for (const bool withLogger : {true, false}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (withLogger ? " (logger)" : " (no logger)"));
-      reply = std::make_shared<Reply>();
+      catcher = std::make_shared<ResultCatcher>();
       logger = std::make_shared<RecordingLogger>();
-      next = std::make_shared<RecordingProvider>();
+      next = std::make_shared<AnsweringProvider>();
       {
         const PrivilegeCheckCompletion completion = MakeCompletion(withLogger);
         completion(error, c.failed);
       }  // the reply job outlives the completion
 
-      EXPECT_EQ(0, reply->count);  // the reply goes through the executor
+      EXPECT_TRUE(catcher->Replies().empty());  // the reply goes through the executor
       ASSERT_EQ(1u, jobs.size());
       jobs.RunAll();
-      ASSERT_EQ(1, reply->count);
-      ASSERT_TRUE(reply->result);
-      EXPECT_TRUE(reply->result->IsError());
-      EXPECT_EQ(error, reply->result->GetError());  // the very same value
-      EXPECT_FALSE(reply->result->GetOutput());
-      EXPECT_EQ(0, reply->progress.minimum);
-      EXPECT_EQ(1, reply->progress.maximum);
-      EXPECT_EQ(1, reply->progress.current);
-      EXPECT_TRUE(reply->continuationEmpty);
+      const std::vector<Reply> replies = catcher->Replies();
+      ASSERT_EQ(1u, replies.size());
+      const Reply& reply = replies[0];
+      ASSERT_TRUE(reply.result);
+      EXPECT_TRUE(reply.result->IsError());
+      EXPECT_EQ(error, reply.result->GetError());  // the very same value
+      EXPECT_FALSE(reply.result->GetOutput());
+      EXPECT_EQ(0, reply.progress.minimum);
+      EXPECT_EQ(1, reply.progress.maximum);
+      EXPECT_EQ(1, reply.progress.current);
+      EXPECT_TRUE(reply.continuationEmpty);
       EXPECT_TRUE(next->Calls().empty());
       EXPECT_EQ(withLogger ? std::vector<std::string>{c.line} : std::vector<std::string>(),
                 logger->Lines());
@@ -331,14 +338,15 @@ TEST_F(AsyncAuthzFilterTest, RefusedCheckIsAnsweredWithTheCheckersError) {
       Zeto::Data::ErrorFactory::GetError<Com::Brenex::Zeto::Std::Errors::Unauthorized>(
           std::list<Zeto::BaseMessage>{Zeto::BaseMessage("x.id", "text", {"arg"})});
   checker->Answer(error, nullptr);
-  const auto reply = std::make_shared<Reply>();
-  MakeFilter(true)->Invoke(std::make_shared<const MethodIdentifier>("shop.orders.Billing", "charge"),
-                           Charge(Str("acct-7")), ActivationFor("u1"), Recorder(reply));
+  ResultCatcher catcher;
+  MakeFilter(true)->Invoke(Id("shop.orders.Billing", "charge"), Charge(Str("acct-7")),
+                           ActivationFor("u1"), catcher.Callback());
   jobs.RunAll();
-  ASSERT_EQ(1, reply->count);
-  ASSERT_TRUE(reply->result);
-  EXPECT_EQ(error, reply->result->GetError());
-  EXPECT_EQ((std::vector<MessageTexts>{{"x.id", "text", {"arg"}}}), Messages(reply->result));
+  const std::vector<Reply> replies = catcher.Replies();
+  ASSERT_EQ(1u, replies.size());
+  ASSERT_TRUE(replies[0].result);
+  EXPECT_EQ(error, replies[0].result->GetError());
+  EXPECT_EQ((std::vector<MessageTexts>{{"x.id", "text", {"arg"}}}), Messages(replies[0].result));
   EXPECT_TRUE(next->Calls().empty());
 }
 

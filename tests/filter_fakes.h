@@ -1,22 +1,19 @@
-// Fakes at the edges of the authorization filter: an executor that queues
-// its jobs, a next provider and a checker that record what reaches them, a
-// logger that keeps its lines, and a result callback that keeps its replies.
-// All of them may be used from several threads.
+// Fakes for the authorization filter's tests, next to the shared ones of
+// test_support.h: a next provider that records on which thread each call
+// reached it and answers it, a checker that answers with a given verdict,
+// and readers of an error result's messages. All may be used from several
+// threads.
 #ifndef AUTHZ_TESTS_FILTER_FAKES_H_
 #define AUTHZ_TESTS_FILTER_FAKES_H_
 
-#include <deque>
 #include <functional>
-#include <list>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "authz/filter/executor.h"
 #include "authz/method_collection_privilege.h"
 #include "authz/privilege_checker.h"
 #include "framework/activation.h"
@@ -24,47 +21,16 @@
 #include "framework/async_api_result_cb.h"
 #include "framework/compound_values.h"
 #include "framework/list_values.h"
-#include "framework/logger.h"
 #include "framework/method_result.h"
 #include "framework/primitive_values.h"
+#include "test_support.h"
 
 namespace FilterFakes {
 
-// Keeps every job until the test runs it.
-class JobQueue {
- public:
-  Zeto::Authz::Filter::Executor Executor() {
-    return [this](std::function<void()> job) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      jobs_.push_back(std::move(job));
-    };
-  }
-  std::size_t size() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return jobs_.size();
-  }
-  // Runs the oldest job; false when there is none.
-  bool RunOne() {
-    std::function<void()> job;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (jobs_.empty()) return false;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-    }
-    job();
-    return true;
-  }
-  // Runs jobs, including those that jobs add, until none is left.
-  void RunAll() {
-    while (RunOne()) {
-    }
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::deque<std::function<void()>> jobs_;
-};
+using TestSupport::JobQueue;
+using TestSupport::RecordingLogger;
+using TestSupport::Reply;
+using TestSupport::ResultCatcher;
 
 // What reached the next provider.
 struct ForwardedCall {
@@ -74,11 +40,11 @@ struct ForwardedCall {
   std::thread::id thread;
 };
 
-// The service behind the filter: records each call and answers it with the
-// output "done".
-class RecordingProvider : public Zeto::Core::AsyncApiProvider {
+// The service behind the filter: records each call with its thread and
+// answers it with the output "done".
+class AnsweringProvider : public Zeto::Core::AsyncApiProvider {
  public:
-  std::string ToString() const override { return "RecordingProvider"; }
+  std::string ToString() const override { return "AnsweringProvider"; }
   void Invoke(const std::shared_ptr<const Zeto::Core::MethodIdentifier>& method,
               const std::shared_ptr<const Zeto::Data::DataValue>& input,
               const std::shared_ptr<Zeto::Core::AsyncActivation>& activation,
@@ -87,9 +53,9 @@ class RecordingProvider : public Zeto::Core::AsyncApiProvider {
       std::lock_guard<std::mutex> lock(mutex_);
       calls_.push_back(ForwardedCall{method, input, activation, std::this_thread::get_id()});
     }
-    resultCb(Zeto::Core::MethodResult::GetOutputInstance(
-                 Zeto::Data::StringValue::GetInstance("done")),
-             Zeto::Progress{0, 1, 1}, Zeto::Core::AsyncApiResultCb::Continuation());
+    resultCb(
+        Zeto::Core::MethodResult::GetOutputInstance(Zeto::Data::StringValue::GetInstance("done")),
+        Zeto::Progress{0, 1, 1}, Zeto::Core::AsyncApiResultCb::Continuation());
   }
   std::vector<ForwardedCall> Calls() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -99,40 +65,6 @@ class RecordingProvider : public Zeto::Core::AsyncApiProvider {
  private:
   mutable std::mutex mutex_;
   std::vector<ForwardedCall> calls_;
-};
-
-// Keeps every line written at `minimumLevel` or above as "<level>:<text>".
-class RecordingLogger : public Zeto::Log::Logger {
- public:
-  explicit RecordingLogger(int minimumLevel = 0) : minimumLevel_(minimumLevel) {}
-
-  std::unique_ptr<Zeto::Log::LogRecord> GetRecord(int level) override {
-    if (level < minimumLevel_) return nullptr;
-    return std::unique_ptr<Zeto::Log::LogRecord>(new Record(*this, level));
-  }
-  std::vector<std::string> Lines() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return lines_;
-  }
-
- private:
-  class Record : public Zeto::Log::LogRecord {
-   public:
-    Record(RecordingLogger& owner, int level) : owner_(owner) { stream_ << level << ':'; }
-    ~Record() override {
-      std::lock_guard<std::mutex> lock(owner_.mutex_);
-      owner_.lines_.push_back(stream_.str());
-    }
-    std::ostream& GetStream() override { return stream_; }
-
-   private:
-    RecordingLogger& owner_;
-    std::ostringstream stream_;
-  };
-
-  const int minimumLevel_;
-  mutable std::mutex mutex_;
-  std::vector<std::string> lines_;
 };
 
 // A checker that answers every check with the verdict it was given.
@@ -175,41 +107,14 @@ class FakeChecker : public Zeto::Authz::PrivilegeChecker {
   FailedPrivileges failed_;
 };
 
-// The replies one call received.
-struct Reply {
-  std::shared_ptr<const Zeto::Core::MethodResult> result;
-  Zeto::Progress progress{-1, -1, -1};
-  bool continuationEmpty = false;
-  int count = 0;
-};
-
-// A result callback that stores into `reply`.
-inline Zeto::Core::AsyncApiResultCb Recorder(const std::shared_ptr<Reply>& reply) {
-  return [reply](const std::shared_ptr<const Zeto::Core::MethodResult>& result,
-                 const Zeto::Progress& progress,
-                 const Zeto::Core::AsyncApiResultCb::Continuation& continuation) {
-    reply->result = result;
-    reply->progress = progress;
-    reply->continuationEmpty = !continuation;
-    ++reply->count;
-  };
-}
-
 // An activation for `user`; no authentication data at all when `user` is null.
 inline std::shared_ptr<Zeto::Core::AsyncActivation> ActivationFor(const char* user) {
   auto activation = std::make_shared<Zeto::Core::AsyncActivation>();
   if (user != nullptr) {
-    activation->authnData =
-        std::make_shared<const Zeto::Core::AuthenticationData>(
-            Zeto::Core::AuthenticationData{user, "basic"});
+    activation->authnData = std::make_shared<const Zeto::Core::AuthenticationData>(
+        Zeto::Core::AuthenticationData{user, "basic"});
   }
   return activation;
-}
-
-// The name of the error value of an error result; empty for anything else.
-inline std::string ErrorName(const std::shared_ptr<const Zeto::Core::MethodResult>& result) {
-  if (!result || !result->IsError() || !result->GetError()) return std::string();
-  return result->GetError()->GetName();
 }
 
 // One message structure of an error's "messages" list, as texts.
@@ -238,8 +143,8 @@ inline std::vector<MessageTexts> Messages(
     const std::shared_ptr<const Zeto::Core::MethodResult>& result) {
   std::vector<MessageTexts> texts;
   if (!result || !result->GetError()) return texts;
-  const auto list =
-      std::dynamic_pointer_cast<const Zeto::Data::ListValue>(result->GetError()->GetField("messages"));
+  const auto list = std::dynamic_pointer_cast<const Zeto::Data::ListValue>(
+      result->GetError()->GetField("messages"));
   if (!list) return texts;
   for (const auto& element : list->GetElements()) {
     const auto message = std::dynamic_pointer_cast<const Zeto::Data::StructValue>(element);
@@ -255,6 +160,25 @@ inline std::vector<MessageTexts> Messages(
     texts.push_back(std::move(text));
   }
   return texts;
+}
+
+// A result in one line: the output text of a success ("done" from the
+// AnsweringProvider), else the error's name followed by each message as
+// id(arguments).
+inline std::string Describe(const std::shared_ptr<const Zeto::Core::MethodResult>& result) {
+  if (!result) return "<no result>";
+  if (!result->IsError()) {
+    const auto output =
+        std::dynamic_pointer_cast<const Zeto::Data::StringValue>(result->GetOutput());
+    return output ? output->GetValue() : "<output>";
+  }
+  std::string text = Reply{result, {}, false}.ErrorName();
+  for (const MessageTexts& message : Messages(result)) {
+    text += " " + message.id + "(";
+    for (const std::string& arg : message.args) text += arg;
+    text += ")";
+  }
+  return text;
 }
 
 }  // namespace FilterFakes

@@ -61,23 +61,25 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
       return;
     }
     LogLine(logger, 1, " no authn. schema found for ", methodName);
-    executor(GenError<OperationNotFound>{
-        resultCb, {Message<AuthzTag>(kMetadataRequiredId, methodName)}});
+    executor(GenError<OperationNotFound>{resultCb,
+                                         {Message<AuthzTag>(kMetadataRequiredId, methodName)}});
     return;
   }
 
   std::vector<MethodCollectionPrivilege> privileges;
-  const auto spec = authzInfo->GetMethodPrivilegeSpec(method, std::back_inserter(privileges));
+  const auto perArgument =
+      authzInfo->GetMethodPrivilegeSpec(method, std::back_inserter(privileges));
   std::list<BaseMessage> messages;
-  if (!AuthzInfo::ExtractFromArguments(spec, input, std::back_inserter(privileges), messages)) {
+  if (!AuthzInfo::ExtractFromArguments(perArgument, input, std::back_inserter(privileges),
+                                       messages)) {
     executor(GenError<Unauthorized>{resultCb, std::move(messages)});
     return;
   }
   // With a true result the messages only tell of optional paths that
   // reached nothing.
   for (const BaseMessage& message : messages) {
-    LogLine(logger, 1, "Extracting arguments fails (considered as optional field): ",
-            message.defaultMessage);
+    LogLine(logger, 1,
+            "Extracting arguments fails (considered as optional field): ", message.defaultMessage);
   }
 
   if (privileges.empty()) {
