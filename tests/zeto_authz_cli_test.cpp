@@ -1,17 +1,17 @@
 // Tests of zeto-authz as a program: the built binary is run with arguments
 // and its standard output, standard error and exit status are compared.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "authz/version.h"
 
@@ -194,15 +194,18 @@ TEST_F(ZetoAuthzCliTest, ExampleCasesAllPass) {
   EXPECT_EQ(0, run.status) << run.out << run.err;
   const Lines lines = run.OutLines();
   ASSERT_FALSE(lines.empty());
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(0u, lines[i].rfind("ok - ", 0)) << lines[i];
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    EXPECT_EQ(0u, lines[i].rfind("ok - ", 0)) << lines[i];
   EXPECT_EQ(std::to_string(lines.size() - 1) + " passed, 0 failed", lines.back());
   EXPECT_EQ("", run.err);
 }
 
 TEST_F(ZetoAuthzCliTest, CasesRunnerReportsWhatDiffered) {
   const std::string cases = File("cases.json", R"({
-    "metadata": [")" + Example("authz-metadata.json") + R"("],
-    "privileges": [")" + Example("privileges.json") + R"("],
+    "metadata": [")" + Example("authz-metadata.json") +
+                                                   R"("],
+    "privileges": [")" + Example("privileges.json") +
+                                                   R"("],
     "noAuthenticationScheme": "com.example.noauth",
     "cases": [
       {"name": "passes", "operation": "shop.orders.Billing.charge", "user": "alice",
@@ -225,8 +228,7 @@ TEST_F(ZetoAuthzCliTest, CasesRunnerReportsWhatDiffered) {
              "not ok - wrong error: expected error Unauthorized, got OperationNotFound",
              "not ok - wrong messages: expected messages [zeto.authz.error.no.user], got "
              "[zeto.authz.error.no.privs]",
-             "not ok - refusal expected: expected refused, got allowed",
-             "1 passed, 4 failed"}),
+             "not ok - refusal expected: expected refused, got allowed", "1 passed, 4 failed"}),
       run.OutLines());
 }
 
@@ -264,21 +266,24 @@ TEST_F(ZetoAuthzCliTest, CasesFileProblemsNameFileAndCase) {
 
 TEST_F(ZetoAuthzCliTest, AuthorizeAllowedWithExplanation) {
   const ToolRun run = Authorize({"--operation", "shop.orders.Billing.charge", "--user", "alice",
-                             "--input", R"({"spec": {"account": "acct-7"}})", "--explain"});
+                                 "--input", R"({"spec": {"account": "acct-7"}})", "--explain"});
   EXPECT_EQ(0, run.status) << run.err;
-  EXPECT_EQ((Lines{"allowed", "user: alice",
-                   R"(input: struct {spec: struct {account: string "acct-7"}})",
-                   "schemes: com.example.password, com.example.token",
-                   "requires: Billing.Charge on shop.orders.Billing.charge (operation "
-                   "shop.orders.Billing.charge)",
-                   "requires: Account.Use on acct-7 (path charge.spec.account)"}),
-            run.OutLines());
+  EXPECT_EQ(
+      (Lines{"allowed", "user: alice", R"(input: struct {spec: struct {account: string "acct-7"}})",
+             "schemes: com.example.password, com.example.token",
+             "requires: Billing.Charge on shop.orders.Billing.charge (operation "
+             "shop.orders.Billing.charge)",
+             "requires: Account.Use on acct-7 (path charge.spec.account)"}),
+      run.OutLines());
   EXPECT_EQ("", run.err);
 }
 
 TEST_F(ZetoAuthzCliTest, AuthorizeRefusalListsMessagesAndWhatWasMissing) {
-  const std::vector<std::string> call = {"--operation", "shop.orders.Orders.create", "--user",
-                                         "bob",         "--input",
+  const std::vector<std::string> call = {"--operation",
+                                         "shop.orders.Orders.create",
+                                         "--user",
+                                         "bob",
+                                         "--input",
                                          R"({"order": {"items": [{"sku": "sku-100"},
                                              {"sku": "sku-300"}, {"sku": "sku-400"}]}})"};
   std::vector<std::string> explained = call;
@@ -292,9 +297,10 @@ TEST_F(ZetoAuthzCliTest, AuthorizeRefusalListsMessagesAndWhatWasMissing) {
       "  zeto.authz.error.no.privs: The following (Product.Sell) privileges are insufficient to "
       "user",
       lines[1]);
-  EXPECT_EQ("requires: Orders.Create on shop.orders.Orders.create (operation "
-            "shop.orders.Orders.create)",
-            lines[5]);
+  EXPECT_EQ(
+      "requires: Orders.Create on shop.orders.Orders.create (operation "
+      "shop.orders.Orders.create)",
+      lines[5]);
   EXPECT_EQ("requires: Product.Sell on sku-400 (path create.order.items.sku)", lines[8]);
   EXPECT_EQ("missing: Product.Sell on sku-300 (path create.order.items.sku)", lines[9]);
   EXPECT_EQ("missing: Product.Sell on sku-400 (path create.order.items.sku)", lines[10]);
@@ -315,7 +321,8 @@ TEST_F(ZetoAuthzCliTest, AuthorizeOutcomes) {
     int status;
     Lines lines;
   } cases[] = {
-      {{"--operation", "shop.orders.Billing.charge", "--input", R"({"spec": {"account": "acct-7"}})"},
+      {{"--operation", "shop.orders.Billing.charge", "--input",
+        R"({"spec": {"account": "acct-7"}})"},
        1,
        {"refused: Unauthorized", "  zeto.authz.error.no.user: No username in authn data"}},
       {{"--operation", "shop.internal.Debug.dump", "--user", "alice"},
@@ -355,7 +362,8 @@ TEST_F(ZetoAuthzCliTest, ExplainTellsWhyNoCheckWasMade) {
     Lines tail;  // the lines after "user:" and "input:"
   } cases[] = {
       {{"--operation", "shop.internal.Debug.dump"},
-       {"schemes: none; the operation has no authentication metadata", "requires: nothing looked at"}},
+       {"schemes: none; the operation has no authentication metadata",
+        "requires: nothing looked at"}},
       {{"--operation", "shop.status.Health.get", "--anonymous", "shop.status.Health.get"},
        {"schemes: none; the operation is anonymous", "requires: nothing looked at"}},
       {{"--operation", "shop.catalog.Products.browse"},
@@ -388,7 +396,8 @@ TEST_F(ZetoAuthzCliTest, InputEncodingCoversEveryKind) {
       {"{}", "struct {}"},
       {R"({"s": "x", "i": -12, "d": 2.5, "e": 1e3, "t": true, "n": null})",
        R"(struct {d: double 2.5, e: double 1000, i: integer -12, n: optional unset, s: string "x", t: boolean true})"},
-      {R"({"l": [1, "a", [true]]})", R"(struct {l: list [integer 1, string "a", list [boolean true]]})"},
+      {R"({"l": [1, "a", [true]]})",
+       R"(struct {l: list [integer 1, string "a", list [boolean true]]})"},
       {R"({"$optional": "x"})", R"(optional (string "x"))"},
       {R"({"$optional": null})", "optional (optional unset)"},
       {R"({"$secret": "s3cr3t"})", "secret <secret>"},
@@ -407,14 +416,14 @@ TEST_F(ZetoAuthzCliTest, InputEncodingCoversEveryKind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
-    const ToolRun run = Authorize({"--operation", "shop.catalog.Products.browse", "--input", c.json,
-                               "--explain"});
+    const ToolRun run =
+        Authorize({"--operation", "shop.catalog.Products.browse", "--input", c.json, "--explain"});
     EXPECT_EQ(0, run.status) << run.err;
     EXPECT_EQ("input: " + c.outline, InputLine(run));
   }
   // The same encoding from a file.
   const ToolRun fromFile = Authorize({"--operation", "shop.catalog.Products.browse", "--input",
-                                  "@" + File("input.json", R"({"$longs": [3]})"), "--explain"});
+                                      "@" + File("input.json", R"({"$longs": [3]})"), "--explain"});
   EXPECT_EQ("input: longs [3]", InputLine(fromFile));
 }
 
@@ -424,12 +433,17 @@ TEST_F(ZetoAuthzCliTest, BadInputIsAnErrorThatNamesThePlace) {
     std::string part;
   } cases[] = {
       {R"({"spec": )", "--input: not valid JSON: "},
-      {R"({"a": 1} x)", "--input: not valid JSON: the document root must not be followed by other values at line 1, column 10"},
+      {R"({"a": 1} x)",
+       "--input: not valid JSON: the document root must not be followed by other values at line 1, "
+       "column 10"},
       {R"({"a": {"$secrte": "hunter2"}})", R"(--input: input.a: unknown kind "$secrte")"},
       {R"({"$secret": 42})", R"(--input: input: "$secret" takes a string, not a number)"},
-      {R"({"$secret": "hunter2", "user": "u1"})", R"("$secret" must be the only member of its object)"},
-      {R"({"ids": {"$longs": [1, 2.5]}})", R"(input.ids.$longs[1]: "$longs" takes integral numbers, not a fraction)"},
-      {R"({"n": 9223372036854775808})", "input.n: integral number outside the 64-bit integer range"},
+      {R"({"$secret": "hunter2", "user": "u1"})",
+       R"("$secret" must be the only member of its object)"},
+      {R"({"ids": {"$longs": [1, 2.5]}})",
+       R"(input.ids.$longs[1]: "$longs" takes integral numbers, not a fraction)"},
+      {R"({"n": 9223372036854775808})",
+       "input.n: integral number outside the 64-bit integer range"},
       {R"({"d": 1e400})", "--input: not valid JSON: number too big to be stored in double"},
       {R"({"b": {"$blob": "hunter2!"}})", R"(input.b: "$blob" is not valid base64)"},
       {R"({"b": {"$booleans": [1]}})", R"("$booleans" takes true or false, not a number)"},
@@ -438,11 +452,13 @@ TEST_F(ZetoAuthzCliTest, BadInputIsAnErrorThatNamesThePlace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
-    const ToolRun run = Authorize({"--operation", "shop.catalog.Products.browse", "--input", c.json});
+    const ToolRun run =
+        Authorize({"--operation", "shop.catalog.Products.browse", "--input", c.json});
     ExpectError(run, c.part);
     EXPECT_EQ(std::string::npos, run.err.find("hunter2")) << run.err;
   }
-  ExpectError(Authorize({"--operation", "shop.catalog.Products.browse", "--input", "@" + (dir_ / "none.json").string()}),
+  ExpectError(Authorize({"--operation", "shop.catalog.Products.browse", "--input",
+                         "@" + (dir_ / "none.json").string()}),
               "none.json: cannot read: No such file or directory");
 }
 
@@ -453,16 +469,17 @@ TEST_F(ZetoAuthzCliTest, NoSecretIsEverPrinted) {
   for (const char* user : {"alice", "bob"}) {
     SCOPED_TRACE(user);
     const ToolRun run = Authorize({"--operation", "shop.orders.Billing.charge", "--user", user,
-                               "--input", input, "--explain", "--log-level", "0"});
+                                   "--input", input, "--explain", "--log-level", "0"});
     EXPECT_NE(std::string::npos, run.out.find("card: secret <secret>")) << run.out;
     EXPECT_FALSE(run.err.empty());  // the library's log lines
     EXPECT_EQ(std::string::npos, run.out.find(secret));
     EXPECT_EQ(std::string::npos, run.err.find(secret));
   }
   // A path that ends at a secret is refused without showing it.
-  const ToolRun refused = Authorize({"--operation", "shop.orders.Billing.charge", "--user", "alice",
-                                 "--input", R"({"spec": {"account": {"$secret": ")" + secret + R"("}}})",
-                                 "--explain", "--log-level", "0"});
+  const ToolRun refused =
+      Authorize({"--operation", "shop.orders.Billing.charge", "--user", "alice", "--input",
+                 R"({"spec": {"account": {"$secret": ")" + secret + R"("}}})", "--explain",
+                 "--log-level", "0"});
   EXPECT_EQ(1, refused.status);
   EXPECT_EQ(std::string::npos, refused.out.find(secret));
   EXPECT_EQ(std::string::npos, refused.err.find(secret));
@@ -472,7 +489,7 @@ TEST_F(ZetoAuthzCliTest, CheckMetadataReportsMessagesAndCounts) {
   const std::string bad = File("bad-metadata.json", R"({"privilege": {"component": {}},
     "authentication": {"component": {"packages": {"shop": ["nosuch"]}}}})");
   const ToolRun run = Tool({"check-metadata", "--no-authentication-scheme", "com.example.noauth",
-                        Example("authz-metadata.json"), bad});
+                            Example("authz-metadata.json"), bad});
   EXPECT_EQ(1, run.status) << run.err;
   EXPECT_EQ((Lines{Example("authz-metadata.json") +
                        ": loaded: 2 packages, 5 operations, 5 parameter paths, 4 scheme entries "
@@ -485,13 +502,16 @@ TEST_F(ZetoAuthzCliTest, CheckMetadataReportsMessagesAndCounts) {
   // The no-authentication scheme is refused above operation level.
   const std::string anonymousPackage = File("anon.json", R"({"authentication": {"component": {
     "schemes": {"none": {"authenticationScheme": "noauth"}}, "packages": {"shop": ["none"]}}}})");
-  const ToolRun anon = Tool({"check-metadata", "--no-authentication-scheme", "noauth", anonymousPackage});
+  const ToolRun anon =
+      Tool({"check-metadata", "--no-authentication-scheme", "noauth", anonymousPackage});
   EXPECT_EQ(1, anon.status);
-  EXPECT_EQ(anonymousPackage + ": zeto.authz.json.reject.anon: Anonymous authentication schema not allowed",
+  EXPECT_EQ(anonymousPackage +
+                ": zeto.authz.json.reject.anon: Anonymous authentication schema not allowed",
             anon.OutLines().at(0));
 
-  ExpectError(Tool({"check-metadata", Example("authz-metadata.json"), (dir_ / "none.json").string()}),
-              "none.json: cannot read: No such file or directory");
+  ExpectError(
+      Tool({"check-metadata", Example("authz-metadata.json"), (dir_ / "none.json").string()}),
+      "none.json: cannot read: No such file or directory");
 }
 
 TEST_F(ZetoAuthzCliTest, CheckPrivilegesReportsMessagesAndCounts) {
@@ -512,13 +532,34 @@ TEST_F(ZetoAuthzCliTest, DocumentThatDoesNotLoadStopsAuthorizeAndTest) {
   const std::string privileges = File("privileges.json", "[1]");
   ExpectError(Tool({"authorize", "--metadata", Example("authz-metadata.json"), "--privileges",
                     privileges, "--operation", "shop.orders.Billing.charge"}),
-              privileges + ": the privilege document does not load: "
-                           "zeto.authz.json.not.object.in.list: (1) item is not an object");
+              privileges +
+                  ": the privilege document does not load: "
+                  "zeto.authz.json.not.object.in.list: (1) item is not an object");
   const std::string metadata = File("metadata.json", "[]");
   ExpectError(Tool({"test", File("cases.json", R"({"metadata": ["metadata.json"],
                 "privileges": ["privileges.json"], "cases": []})")}),
-              metadata + ": the metadata document does not load: zeto.authz.json.not.object: "
-                         "Element: Root object is not an object");
+              metadata +
+                  ": the metadata document does not load: zeto.authz.json.not.object: "
+                  "Element: Root object is not an object");
+}
+
+TEST_F(ZetoAuthzCliTest, LogLevelChoosesTheLibraryLinesOnStandardError) {
+  const std::vector<std::string> call = {"--operation", "shop.orders.Billing.charge",
+                                         "--user",      "alice",
+                                         "--input",     R"({"spec": {"account": "acct-7"}})"};
+  std::vector<std::string> decisions = call;
+  decisions.insert(decisions.end(), {"--log-level", "1"});
+  const ToolRun run = Authorize(decisions);
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("allowed\n", run.out);
+  EXPECT_EQ(Lines{"Authorized:alice"}, ToolRun::Lines(run.err));
+
+  std::vector<std::string> traces = call;
+  traces.insert(traces.end(), {"--log-level", "0"});
+  const Lines lines = ToolRun::Lines(Authorize(traces).err);
+  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(),
+                                   "Authz::Invoke method: shop.orders.Billing.charge"));
+  EXPECT_EQ("", Authorize(call).err);  // no --log-level: no log
 }
 
 }  // namespace

@@ -151,7 +151,8 @@ Authorization BuildAuthorization(const AuthorizationSettings& settings) {
     }
   }
   if (settings.detail == 0) {
-    authorization.checker = PrivilegeCheckerImpl<InfoLevel::VerdictOnly>::GetInstance(std::move(map));
+    authorization.checker =
+        PrivilegeCheckerImpl<InfoLevel::VerdictOnly>::GetInstance(std::move(map));
   } else {
     authorization.checker =
         PrivilegeCheckerImpl<InfoLevel::MissingPrivileges>::GetInstance(std::move(map));
@@ -213,7 +214,8 @@ Decision Decide(const Authorization& authorization, const Call& call) {
   decision.missing = record->missing;
   const std::shared_ptr<const Data::ErrorValue>& error = answer->result->GetError();
   if (!answer->result->IsError() || !error) {
-    if (next->calls != 1) throw ToolError("the call was answered without an error but not forwarded");
+    if (next->calls != 1)
+      throw ToolError("the call was answered without an error but not forwarded");
     decision.allowed = true;
     return decision;
   }

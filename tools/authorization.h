@@ -22,12 +22,12 @@ namespace Authz {
 namespace Tool {
 
 struct AuthorizationSettings {
-  std::vector<std::string> metadataFiles;    // loaded into one model, in this order
-  std::vector<std::string> privilegeFiles;   // loaded into one map, in this order
+  std::vector<std::string> metadataFiles;   // loaded into one model, in this order
+  std::vector<std::string> privilegeFiles;  // loaded into one map, in this order
   std::string noAuthenticationScheme;
   std::set<std::string> anonymousOperations;
-  int detail = 1;                            // the checker's detail level, 0 or 1
-  std::shared_ptr<Log::Logger> logger;       // may be null
+  int detail = 1;                       // the checker's detail level, 0 or 1
+  std::shared_ptr<Log::Logger> logger;  // may be null
 };
 
 struct Authorization {

@@ -25,14 +25,17 @@ class ObjectReader {
       : object_(object), where_(std::move(where)) {
     std::set<std::string> seen;
     for (const auto& member : object.members) {
-      if (known.count(member.first) == 0) Fail("unknown member \"" + Printable(member.first) + "\"");
+      if (known.count(member.first) == 0)
+        Fail("unknown member \"" + Printable(member.first) + "\"");
       if (!seen.insert(member.first).second) {
         Fail("member \"" + Printable(member.first) + "\" given twice");
       }
     }
   }
 
-  [[noreturn]] void Fail(const std::string& reason) const { throw ToolError(where_ + ": " + reason); }
+  [[noreturn]] void Fail(const std::string& reason) const {
+    throw ToolError(where_ + ": " + reason);
+  }
 
   const JsonNode* Optional(const char* name) const { return object_.Find(name); }
 
@@ -83,8 +86,8 @@ TestCase ReadCase(const JsonNode& node, const std::string& file, std::size_t num
   }
   const JsonNode* name = node.Find("name");
   if (name && name->kind == JsonNode::Kind::String) where += " (\"" + Printable(name->text) + "\")";
-  const ObjectReader reader(
-      node, where, {"name", "operation", "user", "input", "expect", "error", "messages"});
+  const ObjectReader reader(node, where,
+                            {"name", "operation", "user", "input", "expect", "error", "messages"});
 
   TestCase c;
   c.name = reader.Text("name", reader.Required("name"));
@@ -109,7 +112,8 @@ TestCase ReadCase(const JsonNode& node, const std::string& file, std::size_t num
   }
   c.expectAllowed = expect == "allowed";
   if (const JsonNode* error = reader.Optional("error")) {
-    if (c.expectAllowed) reader.Fail("\"error\" is given for a call that is expected to be allowed");
+    if (c.expectAllowed)
+      reader.Fail("\"error\" is given for a call that is expected to be allowed");
     c.hasError = true;
     c.error = reader.Text("error", *error);
     if (c.error != "Unauthorized" && c.error != "OperationNotFound") {
@@ -138,9 +142,9 @@ CasesFile ReadCasesFile(const std::string& path) {
     throw ToolError(Printable(path) + ": the cases file must hold an object, not " +
                     KindName(root.kind));
   }
-  const ObjectReader reader(root, Printable(path),
-                            {"metadata", "privileges", "noAuthenticationScheme",
-                             "anonymousOperations", "cases"});
+  const ObjectReader reader(
+      root, Printable(path),
+      {"metadata", "privileges", "noAuthenticationScheme", "anonymousOperations", "cases"});
   const std::filesystem::path base = std::filesystem::path(path).parent_path();
   CasesFile cases;
   for (const std::string& file : reader.Texts("metadata", reader.Required("metadata"))) {

@@ -2,11 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <system_error>
-
-#include <filesystem>
 
 #include "authz/authz_data_json_parser.h"
 #include "authz/metadata/load_authz_info_metadata.h"

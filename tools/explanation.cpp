@@ -29,9 +29,8 @@ std::string Describe(const MethodCollectionPrivilege& requirement) {
   const std::string privileges = requirement.privileges && !requirement.privileges->empty()
                                      ? Join(*requirement.privileges)
                                      : std::string("(no privilege)");
-  const std::string source = requirement.path.empty()
-                                 ? "operation " + Printable(requirement.method)
-                                 : "path " + Printable(requirement.path);
+  const std::string source = requirement.path.empty() ? "operation " + Printable(requirement.method)
+                                                      : "path " + Printable(requirement.path);
   return privileges + " on " + Printable(requirement.objectId) + " (" + source + ")";
 }
 

@@ -106,8 +106,8 @@ class Converter {
     for (const auto& member : json.members) {
       if (!member.first.empty() && member.first[0] == '$') {
         if (json.members.size() != 1) {
-          return Fail(where, "\"" + Printable(member.first) +
-                                 "\" must be the only member of its object");
+          return Fail(where,
+                      "\"" + Printable(member.first) + "\" must be the only member of its object");
         }
         return Special(member.first, member.second, where);
       }
@@ -193,8 +193,8 @@ class Converter {
     for (std::size_t i = 0; i < array->size(); ++i) {
       const JsonNode& element = (*array)[i];
       if (element.kind != JsonNode::Kind::String) {
-        return Fail(Element(inner, i), "\"" + key + "\" takes strings, not " +
-                                           KindName(element.kind));
+        return Fail(Element(inner, i),
+                    "\"" + key + "\" takes strings, not " + KindName(element.kind));
       }
       if (!base64) {
         elements.push_back(element.text);
@@ -219,10 +219,10 @@ class Converter {
       const JsonNode& element = (*array)[i];
       int64_t value = 0;
       if (element.kind != JsonNode::Kind::Number || !IsIntegralLiteral(element.text)) {
-        return Fail(Element(inner, i),
-                    "\"$longs\" takes integral numbers, not " +
-                        std::string(element.kind == JsonNode::Kind::Number ? "a fraction"
-                                                                           : KindName(element.kind)));
+        return Fail(Element(inner, i), "\"$longs\" takes integral numbers, not " +
+                                           std::string(element.kind == JsonNode::Kind::Number
+                                                           ? "a fraction"
+                                                           : KindName(element.kind)));
       }
       if (!ToInteger(element.text, value)) {
         return Fail(Element(inner, i), "integral number outside the 64-bit integer range");
@@ -242,7 +242,8 @@ class Converter {
       const JsonNode& element = (*array)[i];
       double value = 0;
       if (element.kind != JsonNode::Kind::Number) {
-        return Fail(Element(inner, i), "\"$doubles\" takes numbers, not " + std::string(KindName(element.kind)));
+        return Fail(Element(inner, i),
+                    "\"$doubles\" takes numbers, not " + std::string(KindName(element.kind)));
       }
       if (!ToDouble(element.text, value)) {
         return Fail(Element(inner, i), "number outside the range of a double");
@@ -279,7 +280,8 @@ std::shared_ptr<const Data::DataValue> ToInputValue(const JsonNode& json, const 
   return Converter(error).Convert(json, where);
 }
 
-std::shared_ptr<const Data::DataValue> ParseInputValue(const std::string& text, std::string& error) {
+std::shared_ptr<const Data::DataValue> ParseInputValue(const std::string& text,
+                                                       std::string& error) {
   JsonNode json;
   std::string reason;
   if (!ParseJson(text, json, reason)) {

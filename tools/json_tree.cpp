@@ -115,7 +115,9 @@ std::string Place(const std::string& text, std::size_t offset) {
 }
 
 std::string LowerFirst(std::string text) {
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  }
   if (!text.empty() && text.back() == '.') text.pop_back();
   return text;
 }
@@ -158,12 +160,18 @@ bool ParseJson(const std::string& text, JsonNode& root, std::string& error) {
 
 const char* KindName(JsonNode::Kind kind) {
   switch (kind) {
-    case JsonNode::Kind::Null: return "null";
-    case JsonNode::Kind::Boolean: return "a boolean";
-    case JsonNode::Kind::Number: return "a number";
-    case JsonNode::Kind::String: return "a string";
-    case JsonNode::Kind::Array: return "an array";
-    case JsonNode::Kind::Object: return "an object";
+    case JsonNode::Kind::Null:
+      return "null";
+    case JsonNode::Kind::Boolean:
+      return "a boolean";
+    case JsonNode::Kind::Number:
+      return "a number";
+    case JsonNode::Kind::String:
+      return "a string";
+    case JsonNode::Kind::Array:
+      return "an array";
+    case JsonNode::Kind::Object:
+      return "an object";
   }
   return "a value";
 }

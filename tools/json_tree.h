@@ -19,8 +19,8 @@ struct JsonNode {
 
   Kind kind = Kind::Null;
   bool boolean = false;
-  std::string text;  // a string's content, or a number's literal
-  std::vector<JsonNode> elements;                         // arrays
+  std::string text;                // a string's content, or a number's literal
+  std::vector<JsonNode> elements;  // arrays
   std::vector<std::pair<std::string, JsonNode>> members;  // objects, in document order
 
   // The first member named `name`, or null.

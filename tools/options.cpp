@@ -13,12 +13,18 @@ namespace {
 
 const char* NameOf(Subcommand subcommand) {
   switch (subcommand) {
-    case Subcommand::CheckMetadata: return "check-metadata";
-    case Subcommand::CheckPrivileges: return "check-privileges";
-    case Subcommand::Authorize: return "authorize";
-    case Subcommand::Test: return "test";
-    case Subcommand::Help: return "--help";
-    case Subcommand::Version: return "--version";
+    case Subcommand::CheckMetadata:
+      return "check-metadata";
+    case Subcommand::CheckPrivileges:
+      return "check-privileges";
+    case Subcommand::Authorize:
+      return "authorize";
+    case Subcommand::Test:
+      return "test";
+    case Subcommand::Help:
+      return "--help";
+    case Subcommand::Version:
+      return "--version";
   }
   return "";
 }
@@ -165,8 +171,8 @@ class Parser {
     const Subcommand sub = subcommand();
     if (sub == Subcommand::Authorize) {
       // The argument is not quoted: it may be an --input that lost its option.
-      throw UsageError("authorize takes no file arguments (argument " +
-                       std::to_string(index_ + 1) + "); use --metadata, --privileges, --input");
+      throw UsageError("authorize takes no file arguments (argument " + std::to_string(index_ + 1) +
+                       "); use --metadata, --privileges, --input");
     }
     if (sub == Subcommand::Test && !options_.files.empty()) {
       throw UsageError("test takes one cases file");

@@ -16,7 +16,9 @@ namespace Tool {
 
 namespace {
 
-std::string Bytes(const std::string& bytes) { return "<" + std::to_string(bytes.size()) + " bytes>"; }
+std::string Bytes(const std::string& bytes) {
+  return "<" + std::to_string(bytes.size()) + " bytes>";
+}
 
 template <typename Elements, typename Text>
 std::string Join(const Elements& elements, Text text) {
@@ -66,7 +68,8 @@ class Outliner : public Data::ValueVisitor {
            });
   }
   void VisitListBool(const std::shared_ptr<const Data::ListValueBool>& v) override {
-    text = "booleans " + Join(v->GetElements(), [](bool e) { return std::string(e ? "true" : "false"); });
+    text = "booleans " +
+           Join(v->GetElements(), [](bool e) { return std::string(e ? "true" : "false"); });
   }
   void VisitListLong(const std::shared_ptr<const Data::ListValueLong>& v) override {
     text = "longs " + Join(v->GetElements(), [](int64_t e) { return std::to_string(e); });
