@@ -1,7 +1,6 @@
 // Tests of zeto-authz as a program: the built binary is run with arguments
 // and its standard output, standard error and exit status are compared.
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "authz/version.h"
 
