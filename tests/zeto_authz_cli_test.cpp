@@ -210,13 +210,13 @@ TEST_F(ZetoAuthzCliTest, CasesRunnerReportsWhatDiffered) {
     "noAuthenticationScheme": "com.example.noauth",
     "cases": [
       {"name": "passes", "operation": "shop.orders.Billing.charge", "user": "alice",
-       "input": {"spec": {"account": "acct-7"}}, "expect": "allowed"},
+       "input": {"payment": {"account": "acct-7"}}, "expect": "allowed"},
       {"name": "wrong outcome", "operation": "shop.orders.Billing.charge",
-       "input": {"spec": {"account": "acct-7"}}, "expect": "allowed"},
+       "input": {"payment": {"account": "acct-7"}}, "expect": "allowed"},
       {"name": "wrong error", "operation": "shop.internal.Debug.dump", "user": "alice",
        "expect": "refused", "error": "Unauthorized"},
       {"name": "wrong messages", "operation": "shop.orders.Billing.charge", "user": "bob",
-       "input": {"spec": {"account": "acct-7"}}, "expect": "refused", "error": "Unauthorized",
+       "input": {"payment": {"account": "acct-7"}}, "expect": "refused", "error": "Unauthorized",
        "messages": ["zeto.authz.error.no.user"]},
       {"name": "refusal expected", "operation": "shop.catalog.Products.browse", "expect": "refused"}
     ]})");
@@ -267,14 +267,14 @@ TEST_F(ZetoAuthzCliTest, CasesFileProblemsNameFileAndCase) {
 
 TEST_F(ZetoAuthzCliTest, AuthorizeAllowedWithExplanation) {
   const ToolRun run = Authorize({"--operation", "shop.orders.Billing.charge", "--user", "alice",
-                                 "--input", R"({"spec": {"account": "acct-7"}})", "--explain"});
+                                 "--input", R"({"payment": {"account": "acct-7"}})", "--explain"});
   EXPECT_EQ(0, run.status) << run.err;
   EXPECT_EQ(
-      (Lines{"allowed", "user: alice", R"(input: struct {spec: struct {account: string "acct-7"}})",
+      (Lines{"allowed", "user: alice", R"(input: struct {payment: struct {account: string "acct-7"}})",
              "schemes: com.example.password, com.example.token",
              "requires: Billing.Charge on shop.orders.Billing.charge (operation "
              "shop.orders.Billing.charge)",
-             "requires: Account.Use on acct-7 (path charge.spec.account)"}),
+             "requires: Account.Use on acct-7 (path charge.payment.account)"}),
       run.OutLines());
   EXPECT_EQ("", run.err);
 }
@@ -323,7 +323,7 @@ TEST_F(ZetoAuthzCliTest, AuthorizeOutcomes) {
     Lines lines;
   } cases[] = {
       {{"--operation", "shop.orders.Billing.charge", "--input",
-        R"({"spec": {"account": "acct-7"}})"},
+        R"({"payment": {"account": "acct-7"}})"},
        1,
        {"refused: Unauthorized", "  zeto.authz.error.no.user: No username in authn data"}},
       {{"--operation", "shop.internal.Debug.dump", "--user", "alice"},
@@ -336,13 +336,13 @@ TEST_F(ZetoAuthzCliTest, AuthorizeOutcomes) {
        {"allowed"}},
       {{"--operation", "shop.catalog.Products.browse"}, 0, {"allowed"}},
       {{"--operation", "shop.orders.Billing.charge", "--user", "alice", "--input",
-        R"({"spec": {"account": 7}})"},
+        R"({"payment": {"account": 7}})"},
        1,
        {"refused: Unauthorized",
         "  zeto.authz.error.extract.args: Error occurred while extracting arguments: IntegerValue "
         "not supported"}},
       {{"--operation", "shop.orders.Billing.charge", "--user", "alice", "--input",
-        R"({"spec": {"account": {"$secret": "hunter2"}}})"},
+        R"({"payment": {"account": {"$secret": "hunter2"}}})"},
        1,
        {"refused: Unauthorized",
         "  zeto.authz.error.extract.args: Error occurred while extracting arguments: SecretValue "
@@ -369,11 +369,11 @@ TEST_F(ZetoAuthzCliTest, ExplainTellsWhyNoCheckWasMade) {
        {"schemes: none; the operation is anonymous", "requires: nothing looked at"}},
       {{"--operation", "shop.catalog.Products.browse"},
        {"schemes: com.example.noauth", "requires: nothing"}},
-      {{"--operation", "shop.orders.Billing.charge", "--input", R"({"spec": {"account": 7}})"},
+      {{"--operation", "shop.orders.Billing.charge", "--input", R"({"payment": {"account": 7}})"},
        {"schemes: com.example.password, com.example.token",
         "requires: unknown; the arguments could not be read"}},
       // A path that reaches nothing is only a note; the call is still decided.
-      {{"--operation", "shop.orders.Billing.charge", "--input", R"({"spec": {}})"},
+      {{"--operation", "shop.orders.Billing.charge", "--input", R"({"payment": {}})"},
        {"schemes: com.example.password, com.example.token",
         "requires: Billing.Charge on shop.orders.Billing.charge (operation "
         "shop.orders.Billing.charge)",
@@ -433,7 +433,7 @@ TEST_F(ZetoAuthzCliTest, BadInputIsAnErrorThatNamesThePlace) {
     std::string json;
     std::string part;
   } cases[] = {
-      {R"({"spec": )", "--input: not valid JSON: "},
+      {R"({"payment": )", "--input: not valid JSON: "},
       {R"({"a": 1} x)",
        "--input: not valid JSON: the document root must not be followed by other values at line 1, "
        "column 10"},
@@ -465,7 +465,7 @@ TEST_F(ZetoAuthzCliTest, BadInputIsAnErrorThatNamesThePlace) {
 
 TEST_F(ZetoAuthzCliTest, NoSecretIsEverPrinted) {
   const std::string secret = "Tr0ub4dor&3";
-  const std::string input = R"({"spec": {"account": "acct-7", "card": {"$secret": ")" + secret +
+  const std::string input = R"({"payment": {"account": "acct-7", "card": {"$secret": ")" + secret +
                             R"("}, "pins": {"$secrets": [")" + secret + R"("]}}})";
   for (const char* user : {"alice", "bob"}) {
     SCOPED_TRACE(user);
@@ -479,7 +479,7 @@ TEST_F(ZetoAuthzCliTest, NoSecretIsEverPrinted) {
   // A path that ends at a secret is refused without showing it.
   const ToolRun refused =
       Authorize({"--operation", "shop.orders.Billing.charge", "--user", "alice", "--input",
-                 R"({"spec": {"account": {"$secret": ")" + secret + R"("}}})", "--explain",
+                 R"({"payment": {"account": {"$secret": ")" + secret + R"("}}})", "--explain",
                  "--log-level", "0"});
   EXPECT_EQ(1, refused.status);
   EXPECT_EQ(std::string::npos, refused.out.find(secret));
@@ -547,7 +547,7 @@ TEST_F(ZetoAuthzCliTest, DocumentThatDoesNotLoadStopsAuthorizeAndTest) {
 TEST_F(ZetoAuthzCliTest, LogLevelChoosesTheLibraryLinesOnStandardError) {
   const std::vector<std::string> call = {"--operation", "shop.orders.Billing.charge",
                                          "--user",      "alice",
-                                         "--input",     R"({"spec": {"account": "acct-7"}})"};
+                                         "--input",     R"({"payment": {"account": "acct-7"}})"};
   std::vector<std::string> decisions = call;
   decisions.insert(decisions.end(), {"--log-level", "1"});
   const ToolRun run = Authorize(decisions);

@@ -11,7 +11,7 @@ namespace Tool {
 
 // Decodes `text` into `bytes`. Padding with "=" is optional, but when present
 // it must complete the last group of four; blanks and other characters are
-// refused. Returns false (leaving `bytes` unspecified) for text that is not
+// refused. Returns false (with `bytes` partly written) for text that is not
 // base64.
 bool DecodeBase64(const std::string& text, std::string& bytes);
 

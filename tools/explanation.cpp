@@ -61,11 +61,11 @@ std::vector<std::string> Explain(const Authorization& authorization, const Call&
   // never reached the checker and for the notes about unused paths.
   std::vector<MethodCollectionPrivilege> requirements;
   auto method = std::make_shared<const Core::MethodIdentifier>(call.interfaceName, call.methodName);
-  const auto spec =
+  const auto paramPaths =
       authorization.model->GetMethodPrivilegeSpec(method, std::back_inserter(requirements));
   std::list<BaseMessage> notes;
-  const bool extracted =
-      AuthzInfo::ExtractFromArguments(spec, call.input, std::back_inserter(requirements), notes);
+  const bool extracted = AuthzInfo::ExtractFromArguments(paramPaths, call.input,
+                                                         std::back_inserter(requirements), notes);
   if (!extracted) {
     lines.push_back("requires: unknown; the arguments could not be read");
     return lines;

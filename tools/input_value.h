@@ -14,7 +14,7 @@
 //   {"$doubles": [...]} {"$booleans": [...]} {"$blobs": [...]}  typed lists
 //
 // Anything else is refused with a reason that names the place
-// ("input.spec.ids[2]: "$longs" takes integral numbers, not a string") and
+// ("input.order.ids[2]: "$longs" takes integral numbers, not a string") and
 // never quotes a value, so that no secret reaches a message.
 #ifndef TOOLS_INPUT_VALUE_H_
 #define TOOLS_INPUT_VALUE_H_
