@@ -32,7 +32,7 @@ TEST(JsonPrivilegeTest, StoresMethodsPathsAndDefaultsWithTheirLines) {
   const auto info = NewInfo();
   const Loaded loaded = Load(Doc(R"({"component": {
       "name": "shop",
-      "shop.orders.Billing": {"start": ["A", "B"], "start.spec.id": ["D"], "refund.to": ["E"]},
+      "shop.orders.Billing": {"start": ["A", "B"], "start.order.id": ["D"], "refund.to": ["E"]},
       "default": {"shop.orders": ["R"]}}})"),
                              info);
   EXPECT_TRUE(loaded.ok);
@@ -41,13 +41,13 @@ TEST(JsonPrivilegeTest, StoresMethodsPathsAndDefaultsWithTheirLines) {
                 "'shop.orders' shop.orders.Billing.refund=null",  // only path entries
                 "'shop.orders' shop.orders.Billing.refund refund.to=[E]",
                 "'shop.orders' shop.orders.Billing.start=[A,B]",
-                "'shop.orders' shop.orders.Billing.start start.spec.id=[D]",
+                "'shop.orders' shop.orders.Billing.start start.order.id=[D]",
             }),
             Dump(*info));
   EXPECT_EQ((Lines{
                 {0, "Loading privileges for Interface.method 'shop.orders.Billing.start': A,B"},
                 {0, "Loading privileges for Interface.method.objectId "
-                    "'shop.orders.Billing.start.spec.id': D"},
+                    "'shop.orders.Billing.start.order.id': D"},
                 {0, "Loading privileges for Interface.method.objectId "
                     "'shop.orders.Billing.refund.to': E"},
                 {0, "Loading default privileges for package 'shop.orders': R"},

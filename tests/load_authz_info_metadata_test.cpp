@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/error/error.h>
+#include <rapidjson/istreamwrapper.h>
 
 #include "authz/metadata/parse_stream.h"
 #include "framework/parsed_metadata.h"
@@ -104,8 +105,8 @@ TEST(LoadAuthzInfoMetadataTest, MissingSectionsAreLoggedAndTheOtherIsStillRead) 
   EXPECT_EQ(std::vector<std::string>{kNoAuthentication}, loaded.At(3));
   EXPECT_EQ(1u, info->packages.size());
 
-  loaded = Load(R"({"authentication": {"component": {"schemes": {"s": {"authenticationScheme": "b"}},)"
-                R"( "services": {"a.I": ["s"]}}}})",
+  loaded = Load(R"({"authentication": {"component": {)"
+                R"("schemes": {"s": {"authenticationScheme": "b"}}, "services": {"a.I": ["s"]}}}})",
                 info);
   EXPECT_TRUE(loaded.ok);
   EXPECT_EQ(std::vector<std::string>{kNoPrivilege}, loaded.At(3));
@@ -194,6 +195,67 @@ TEST(LoadAuthzInfoMetadataTest, FrameworkHolderIsLoadedAsParsed) {
   EXPECT_EQ((Lines{{3, kParseError}, {3, kParseError}}),
             Lines(logger->lines.end() - 2, logger->lines.end()));
   EXPECT_EQ(1u, info->packages.size());
+}
+
+// What a stream looks like after a parse: its state bits and the unread rest.
+struct StreamAfter {
+  std::ios_base::iostate state;
+  std::string rest;
+  bool operator==(const StreamAfter& o) const { return state == o.state && rest == o.rest; }
+};
+std::ostream& operator<<(std::ostream& out, const StreamAfter& s) {
+  return out << "state " << s.state << ", rest '" << s.rest << "'";
+}
+StreamAfter Inspect(std::istringstream& stream) {
+  StreamAfter after{stream.rdstate(), ""};
+  stream.clear();
+  std::getline(stream, after.rest, '\0');
+  return after;
+}
+
+// Both entry points leave the stream exactly as RapidJSON's own stream
+// wrapper with the plain recursive parse would: Load stops after the root
+// value, ParseStream reads on to the end; a stream that is not good at the
+// start reads as empty.
+TEST(LoadAuthzInfoMetadataTest, StreamsAreLeftAsTheStandardWrapperLeavesThem) {
+  const char* const texts[] = {
+      "",       "  ",    "{}",    "{} ",      "{}x",   "{} {}",          "{\"a\"",
+      "{\"a\":1}}", "[1] tail", "\"s\"  ", "12 3", "nul",  "[1,",     "{\"a\":}",
+      "[1 2]",  "{\"a\" 1}", "[1,]",  "{\"a\":\"\\x\"}",
+  };
+  for (const char* text : texts) {
+    for (const bool startBad : {false, true}) {
+      SCOPED_TRACE(std::string("'") + text + "'" + (startBad ? ", bad stream" : ""));
+      std::istringstream expected(text), loaded(text), parsed(text);
+      if (startBad) {
+        for (std::istringstream* s : {&expected, &loaded, &parsed}) {
+          s->setstate(std::ios_base::failbit);
+        }
+      }
+      rapidjson::IStreamWrapper wrapper(expected);
+      rapidjson::Document reference;
+      reference.ParseStream<rapidjson::kParseStopWhenDoneFlag>(wrapper);
+      const Loaded viaLoad = [&] {
+        Loaded result;
+        result.ok = LoadAuthzInfoMetadata::Load(loaded, NewInfo(), nullptr, result.messages);
+        return result;
+      }();
+      EXPECT_EQ(Inspect(expected), Inspect(loaded));
+      EXPECT_EQ(reference.HasParseError(),
+                viaLoad.Ids() == std::vector<std::string>{"zeto.authz.json.parse"});
+
+      std::istringstream expectedWhole(text);
+      if (startBad) expectedWhole.setstate(std::ios_base::failbit);
+      rapidjson::IStreamWrapper wholeWrapper(expectedWhole);
+      rapidjson::Document wholeReference;
+      wholeReference.ParseStream<rapidjson::kParseDefaultFlags>(wholeWrapper);
+      std::list<Zeto::BaseMessage> unused;
+      const auto ours = Zeto::Authz::Metadata::ParseStream(parsed, unused);
+      EXPECT_EQ(Inspect(expectedWhole), Inspect(parsed));
+      EXPECT_EQ(wholeReference.GetParseError(), ours->document->GetParseError());
+      EXPECT_EQ(wholeReference.GetErrorOffset(), ours->document->GetErrorOffset());
+    }
+  }
 }
 
 // Inputs that exercise every outcome of the loader, for the comparisons below.

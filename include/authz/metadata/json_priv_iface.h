@@ -1,7 +1,7 @@
 // JsonPrivIface reads one interface object of a component's privilege
 // description into the working Package of the interface's package. A member
 // without "." (start) gives the privileges of that method; a member with "."
-// (start.spec.id) gives the privileges bound to the value at that path in the
+// (start.order.id) gives the privileges bound to the value at that path in the
 // arguments of the method named before the first "." (start).
 #ifndef AUTHZ_METADATA_JSON_PRIV_IFACE_H_
 #define AUTHZ_METADATA_JSON_PRIV_IFACE_H_
@@ -40,6 +40,10 @@ struct JsonPrivIface {
       LogWrongType(logger, place, kExpectObject);
       return false;
     }
+    // Members of one method usually follow each other: the method found
+    // last is reused while the method name stays the same.
+    std::string methodKey = prefix;
+    Method* method = nullptr;
     for (auto member = iface.MemberBegin(); member != iface.MemberEnd(); ++member) {
       const char* const name = member->name.GetString();
       PrivilegeList list = std::make_shared<std::vector<std::string>>();
@@ -48,19 +52,23 @@ struct JsonPrivIface {
         return false;
       }
       const char* const dot = std::strchr(name, '.');
-      std::string methodKey = prefix;
-      if (dot == nullptr) {
-        methodKey += name;
-      } else {
-        methodKey.append(name, static_cast<std::size_t>(dot - name));
+      const std::size_t nameLength = dot == nullptr ? std::strlen(name)
+                                                    : static_cast<std::size_t>(dot - name);
+      if (method == nullptr || methodKey.compare(prefix.size(), std::string::npos, name,
+                                                 nameLength) != 0) {
+        methodKey.replace(prefix.size(), std::string::npos, name, nameLength);
+        auto found = package.methods.lower_bound(methodKey);
+        if (found == package.methods.end() || found->first != methodKey) {
+          found = package.methods.emplace_hint(found, methodKey, Method());
+        }
+        method = &found->second;
       }
-      Method& method = package.methods[methodKey];
       if (dot == nullptr) {
-        method.privileges = list;
+        method->privileges = list;
         LogLine(logger, 0, "Loading privileges for Interface.method '", methodKey, "': ",
                 JoinedList{*list});
       } else {
-        method.paramPrivileges.emplace(name, list);
+        method->paramPrivileges.emplace(name, list);
         LogLine(logger, 0, "Loading privileges for Interface.method.objectId '", prefix, name,
                 "': ", JoinedList{*list});
       }
