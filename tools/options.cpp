@@ -1,0 +1,226 @@
+#include "options.h"
+
+#include <cstddef>
+
+#include "printable.h"
+#include "tool_error.h"
+
+namespace Zeto {
+namespace Authz {
+namespace Tool {
+
+namespace {
+
+const char* NameOf(Subcommand subcommand) {
+  switch (subcommand) {
+    case Subcommand::CheckMetadata:
+      return "check-metadata";
+    case Subcommand::CheckPrivileges:
+      return "check-privileges";
+    case Subcommand::Authorize:
+      return "authorize";
+    case Subcommand::Test:
+      return "test";
+    case Subcommand::Help:
+      return "--help";
+    case Subcommand::Version:
+      return "--version";
+  }
+  return "";
+}
+
+// A small non-negative number written in decimal digits only.
+bool ReadLevel(const std::string& text, int& level) {
+  if (text.empty() || text.size() > 3) return false;
+  level = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    level = level * 10 + (c - '0');
+  }
+  return true;
+}
+
+class Parser {
+ public:
+  Parser(const std::vector<std::string>& arguments, Options& options)
+      : arguments_(arguments), options_(options) {}
+
+  void Run() {
+    if (arguments_.empty()) throw UsageError("no subcommand given");
+    const std::string& first = arguments_[0];
+    if (first == "--help" || first == "-h") {
+      options_.subcommand = Subcommand::Help;
+      return;
+    }
+    if (first == "--version") {
+      if (arguments_.size() > 1) throw UsageError("--version takes no further arguments");
+      options_.subcommand = Subcommand::Version;
+      return;
+    }
+    if (first == "check-metadata") {
+      options_.subcommand = Subcommand::CheckMetadata;
+    } else if (first == "check-privileges") {
+      options_.subcommand = Subcommand::CheckPrivileges;
+    } else if (first == "authorize") {
+      options_.subcommand = Subcommand::Authorize;
+    } else if (first == "test") {
+      options_.subcommand = Subcommand::Test;
+    } else if (!first.empty() && first[0] == '-') {
+      throw UsageError("unknown option '" + OptionName(first) + "' before the subcommand");
+    } else {
+      throw UsageError("unknown subcommand '" + Printable(first) + "'");
+    }
+    ReadRest();
+    CheckComplete();
+  }
+
+ private:
+  // The option's name without any "=value", which may hold anything.
+  static std::string OptionName(const std::string& argument) {
+    return Printable(argument.substr(0, argument.find('=')));
+  }
+
+  void ReadRest() {
+    bool onlyFiles = false;
+    for (index_ = 1; index_ < arguments_.size(); ++index_) {
+      const std::string& argument = arguments_[index_];
+      if (onlyFiles || argument.empty() || argument[0] != '-' || argument == "-") {
+        Positional(argument);
+        continue;
+      }
+      if (argument == "--") {
+        onlyFiles = true;
+        continue;
+      }
+      if (argument == "--help" || argument == "-h") {
+        options_.subcommand = Subcommand::Help;
+        help_ = true;
+        continue;
+      }
+      const std::size_t equals = argument.find('=');
+      name_ = argument.substr(0, equals);
+      hasInlineValue_ = equals != std::string::npos;
+      inlineValue_ = hasInlineValue_ ? argument.substr(equals + 1) : std::string();
+      Option();
+    }
+  }
+
+  void Option() {
+    const Subcommand sub = subcommand();
+    const bool authorize = sub == Subcommand::Authorize;
+    if (name_ == "--metadata" && authorize) {
+      options_.metadata.push_back(Value());
+    } else if (name_ == "--privileges" && authorize) {
+      options_.privileges.push_back(Value());
+    } else if (name_ == "--operation" && authorize) {
+      Once(seenOperation_);
+      options_.operation = Value();
+    } else if (name_ == "--user" && authorize) {
+      Once(options_.hasUser);
+      options_.user = Value();
+    } else if (name_ == "--input" && authorize) {
+      Once(options_.hasInput);
+      options_.input = Value();
+    } else if (name_ == "--anonymous" && authorize) {
+      options_.anonymousOperations.push_back(Value());
+    } else if (name_ == "--detail" && authorize) {
+      Once(seenDetail_);
+      const std::string value = Value();
+      if (value != "0" && value != "1") throw UsageError("--detail takes 0 or 1");
+      options_.detail = value == "1" ? 1 : 0;
+    } else if (name_ == "--explain" && authorize) {
+      if (hasInlineValue_) throw UsageError("--explain takes no value");
+      options_.explain = true;
+    } else if (name_ == "--no-authentication-scheme" &&
+               (authorize || sub == Subcommand::CheckMetadata)) {
+      Once(options_.hasNoAuthenticationScheme);
+      options_.noAuthenticationScheme = Value();
+    } else if (name_ == "--log-level" && sub != Subcommand::CheckPrivileges) {
+      bool seen = options_.logLevel >= 0;
+      Once(seen);
+      if (!ReadLevel(Value(), options_.logLevel)) {
+        throw UsageError("--log-level takes a level number (0 to 999)");
+      }
+    } else {
+      throw UsageError("unknown option '" + Printable(name_) + "' for " + NameOf(sub));
+    }
+  }
+
+  // The subcommand named on the command line (even after a --help).
+  Subcommand subcommand() const {
+    const std::string& first = arguments_[0];
+    if (first == "check-metadata") return Subcommand::CheckMetadata;
+    if (first == "check-privileges") return Subcommand::CheckPrivileges;
+    if (first == "authorize") return Subcommand::Authorize;
+    return Subcommand::Test;
+  }
+
+  void Once(bool& seen) {
+    if (seen) throw UsageError(Printable(name_) + " given twice");
+    seen = true;
+  }
+
+  // The option's value: after "=", or the next argument.
+  std::string Value() {
+    if (hasInlineValue_) return inlineValue_;
+    if (index_ + 1 >= arguments_.size()) throw UsageError(Printable(name_) + " needs a value");
+    return arguments_[++index_];
+  }
+
+  void Positional(const std::string& argument) {
+    const Subcommand sub = subcommand();
+    if (sub == Subcommand::Authorize) {
+      // The argument is not quoted: it may be an --input that lost its option.
+      throw UsageError("authorize takes no file arguments (argument " + std::to_string(index_ + 1) +
+                       "); use --metadata, --privileges, --input");
+    }
+    if (sub == Subcommand::Test && !options_.files.empty()) {
+      throw UsageError("test takes one cases file");
+    }
+    options_.files.push_back(argument);
+  }
+
+  void CheckComplete() {
+    if (help_) return;
+    switch (subcommand()) {
+      case Subcommand::CheckMetadata:
+      case Subcommand::CheckPrivileges:
+        if (options_.files.empty()) {
+          throw UsageError(std::string(NameOf(subcommand())) + " needs at least one FILE");
+        }
+        break;
+      case Subcommand::Test:
+        if (options_.files.empty()) throw UsageError("test needs a CASES.json file");
+        break;
+      case Subcommand::Authorize:
+        if (options_.metadata.empty()) throw UsageError("authorize needs --metadata FILE");
+        if (options_.privileges.empty()) throw UsageError("authorize needs --privileges FILE");
+        if (!seenOperation_) throw UsageError("authorize needs --operation INTERFACE.METHOD");
+        break;
+      default:
+        break;
+    }
+  }
+
+  const std::vector<std::string>& arguments_;
+  Options& options_;
+  std::size_t index_ = 0;
+  std::string name_;
+  bool hasInlineValue_ = false;
+  std::string inlineValue_;
+  bool seenOperation_ = false;
+  bool seenDetail_ = false;
+  bool help_ = false;
+};
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& arguments) {
+  Options options;
+  Parser(arguments, options).Run();
+  return options;
+}
+
+}  // namespace Tool
+}  // namespace Authz
+}  // namespace Zeto

@@ -1,0 +1,46 @@
+// The command line of zeto-authz, read into Options. Every problem is a
+// ToolError naming the option or argument; no value of an option is quoted
+// in it (an --input may hold secrets).
+#ifndef TOOLS_OPTIONS_H_
+#define TOOLS_OPTIONS_H_
+
+#include <string>
+#include <vector>
+
+namespace Zeto {
+namespace Authz {
+namespace Tool {
+
+enum class Subcommand { Help, Version, CheckMetadata, CheckPrivileges, Authorize, Test };
+
+struct Options {
+  Subcommand subcommand = Subcommand::Help;
+  std::vector<std::string> files;  // check-metadata, check-privileges: FILE...; test: CASES.json
+
+  // authorize
+  std::vector<std::string> metadata;
+  std::vector<std::string> privileges;
+  std::string operation;
+  bool hasUser = false;
+  std::string user;
+  bool hasInput = false;
+  std::string input;  // JSON text, or "@" and a file name
+  std::vector<std::string> anonymousOperations;
+  int detail = 1;
+  bool explain = false;
+
+  // authorize, check-metadata
+  bool hasNoAuthenticationScheme = false;
+  std::string noAuthenticationScheme;
+
+  // check-metadata, authorize, test; -1: no log
+  int logLevel = -1;
+};
+
+// Reads the arguments after the program name.
+Options ParseOptions(const std::vector<std::string>& arguments);
+
+}  // namespace Tool
+}  // namespace Authz
+}  // namespace Zeto
+#endif  // TOOLS_OPTIONS_H_

@@ -1,0 +1,18 @@
+// Texts that come from documents or arguments are printed through Printable,
+// so that every line the tool writes stays one line.
+#ifndef TOOLS_PRINTABLE_H_
+#define TOOLS_PRINTABLE_H_
+
+#include <string>
+
+namespace Zeto {
+namespace Authz {
+namespace Tool {
+
+// `text` with control characters written as escapes ("\n", "\t", "\x1b").
+std::string Printable(const std::string& text);
+
+}  // namespace Tool
+}  // namespace Authz
+}  // namespace Zeto
+#endif  // TOOLS_PRINTABLE_H_
