@@ -119,7 +119,7 @@ TEST(ExtractFromArgumentsTest, TakesEveryStringItReaches) {
   }
 }
 
-TEST(ExtractFromArgumentsTest, RecordCarriesTheSpecificationsOperationPathAndList) {
+TEST(ExtractFromArgumentsTest, RecordCarriesTheParamRecordsOperationPathAndList) {
   auto params = std::make_shared<std::vector<MethodParamsPrivilege>>();
   const PrivilegeList privileges = Privileges({"Account.Use"});
   params->emplace_back("create.payment.account", kOperation, privileges);

@@ -11,11 +11,11 @@
 #ifndef AUTHZ_FILTER_REQUIRE_USER_AUTHZ_H_
 #define AUTHZ_FILTER_REQUIRE_USER_AUTHZ_H_
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "authz/export.h"
+#include "authz/filter/executor.h"
 #include "authz/filter/require_user_config.h"
 #include "framework/activation.h"
 #include "framework/async_api_provider.h"
@@ -33,7 +33,7 @@ class AUTHZ_EXPORT RequireUserAuthz : public Core::AsyncApiProvider,
  public:
   // Runs each job it is given once, on a thread of its choosing. Must not be
   // empty: an empty one makes a refusal throw std::bad_function_call.
-  using Executor = std::function<void(std::function<void()>)>;
+  using Executor = Filter::Executor;
 
   // `config` and `nextProvider` must not be null; `logger` may be.
   RequireUserAuthz(Executor executor, std::shared_ptr<RequireUserConfig> config,
