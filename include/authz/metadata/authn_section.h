@@ -44,12 +44,7 @@ struct AuthnSection {
   bool Process(const rapidjson::Value& section) {
     const JsonPlace place{nullptr, "authentication"};
     if (!section.IsObject()) return UnexpectedType();
-    const char* key = "component";
-    auto member = FindMember(section, key);
-    if (member == section.MemberEnd()) {
-      key = "product";
-      member = FindMember(section, key);
-    }
+    const auto member = FindComponent(section);
     if (member == section.MemberEnd()) {
       LogLine(logger, 3, "Neither component nor product section found in authn. metadata!");
       messages.push_back(Message<AuthzTag>("zeto.authz.json.no.item", "product"));
@@ -58,7 +53,7 @@ struct AuthnSection {
     // A "component" of the wrong type does not fall back to "product".
     const rapidjson::Value& component = member->value;
     if (!component.IsObject()) return UnexpectedType();
-    const JsonPlace componentPlace = place.Child(key);
+    const JsonPlace componentPlace = place.Child(member->name.GetString());
 
     AuthnSchemasConfig& tables = info->authnSchemas;
     for (auto item = component.MemberBegin(); item != component.MemberEnd(); ++item) {

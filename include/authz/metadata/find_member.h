@@ -26,6 +26,14 @@ inline rapidjson::Value::ConstMemberIterator FindMember(const rapidjson::Value& 
   return member;
 }
 
+// The "component" member of a section, or, without one, its "product"
+// member; `section.MemberEnd()` when it has neither.
+// \pre section.IsObject().
+inline rapidjson::Value::ConstMemberIterator FindComponent(const rapidjson::Value& section) {
+  const rapidjson::Value::ConstMemberIterator component = FindMember(section, "component");
+  return component != section.MemberEnd() ? component : FindMember(section, "product");
+}
+
 }  // namespace Metadata
 }  // namespace Authz
 }  // namespace Zeto

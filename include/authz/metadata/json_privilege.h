@@ -36,12 +36,7 @@ struct JsonPrivilege {
       ReportWrongType(logger, messages, place, kExpectObject);
       return false;
     }
-    const char* key = "component";
-    auto member = FindMember(section, key);
-    if (member == section.MemberEnd()) {
-      key = "product";
-      member = FindMember(section, key);
-    }
+    const auto member = FindComponent(section);
     if (member == section.MemberEnd()) {
       const std::string text = std::string("component") + "/" + "product";
       messages.push_back(Message<AuthzTag>("zeto.authz.json.no.item", text));
@@ -49,7 +44,7 @@ struct JsonPrivilege {
       return false;
     }
     JsonPrivComponent component{info, logger, {}, messages};
-    return component.Process(member->value, place.Child(key));
+    return component.Process(member->value, place.Child(member->name.GetString()));
   }
 
   const std::shared_ptr<AuthzInfo>& info;
