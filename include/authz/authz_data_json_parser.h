@@ -36,8 +36,8 @@ struct AUTHZ_EXPORT AuthzDataJsonParser {
   static bool Load(std::istream& stream, PrivilegeMap& map);
 };
 
-// The first member of `object` whose name is exactly `name` (same bytes,
-// same length: a name holding a NUL never matches), or MemberEnd().
+// The first member of `object` whose name equals `name`, both read as
+// NUL-terminated texts (a name "obj\u0000x" counts as "obj"), or MemberEnd().
 // `object` must be an object value.
 AUTHZ_EXPORT rapidjson::Value::ConstMemberIterator FindMember(const rapidjson::Value& object,
                                                               const char* name);

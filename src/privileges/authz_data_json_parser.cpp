@@ -56,15 +56,10 @@ bool AuthzDataJsonParser::Load(std::istream& stream, PrivilegeMap& map) {
 
 rapidjson::Value::ConstMemberIterator FindMember(const rapidjson::Value& object,
                                                  const char* name) {
-  const rapidjson::SizeType length = static_cast<rapidjson::SizeType>(std::strlen(name));
   rapidjson::Value::ConstMemberIterator member = object.MemberBegin();
   const rapidjson::Value::ConstMemberIterator end = object.MemberEnd();
   for (; member != end; ++member) {
-    const rapidjson::Value& memberName = member->name;
-    if (memberName.GetStringLength() == length &&
-        std::memcmp(memberName.GetString(), name, length) == 0) {
-      break;
-    }
+    if (std::strcmp(member->name.GetString(), name) == 0) break;
   }
   return member;
 }
