@@ -16,6 +16,7 @@
 #include "framework/primitive_values.h"
 #include "framework/std_errors.h"
 #include "messages/message.h"
+#include "test_support.h"
 
 namespace Errors = Com::Brenex::Zeto::Std::Errors;
 using Zeto::BaseMessage;
@@ -52,42 +53,9 @@ namespace {
 
 using AuthzMessage = Zeto::Message<Zeto::Authz::AuthzTag>;
 
-// A message structure as plain texts, for comparisons.
-struct MessageTexts {
-  std::string id;
-  std::string defaultMessage;
-  std::vector<std::string> args;
-  bool operator==(const MessageTexts& other) const {
-    return id == other.id && defaultMessage == other.defaultMessage && args == other.args;
-  }
-};
-
-std::string Text(const std::shared_ptr<const StructValue>& message, const char* field) {
-  const auto value =
-      std::dynamic_pointer_cast<const Zeto::Data::StringValue>(message->GetField(field));
-  return value ? value->GetValue() : "<missing " + std::string(field) + ">";
-}
-
-// The "messages" field of `error` as texts; fails the test when it is not a
-// list of message structures.
-std::vector<MessageTexts> Messages(const std::shared_ptr<const ErrorValue>& error) {
-  std::vector<MessageTexts> out;
-  const auto list = std::dynamic_pointer_cast<const ListValue>(error->GetField("messages"));
-  EXPECT_TRUE(list) << "\"messages\" is not a list";
-  if (!list) return out;
-  for (const auto& element : list->GetElements()) {
-    const auto message = std::dynamic_pointer_cast<const StructValue>(element);
-    EXPECT_TRUE(message) << "element is not a structure";
-    if (!message) continue;
-    EXPECT_EQ("com.brenex.zeto.std.localizable_message", message->GetName());
-    const auto args =
-        std::dynamic_pointer_cast<const Zeto::Data::ListValueString>(message->GetField("args"));
-    EXPECT_TRUE(args) << "\"args\" is not a list of strings";
-    out.push_back(MessageTexts{Text(message, "id"), Text(message, "default_message"),
-                               args ? args->GetElements() : std::vector<std::string>()});
-  }
-  return out;
-}
+using TestSupport::ErrorMessages;
+using TestSupport::MessageTexts;
+using TestSupport::StringField;
 
 int64_t ErrorType(const std::shared_ptr<const ErrorValue>& error) {
   const auto type =
@@ -140,7 +108,7 @@ TEST(ErrorFactoryTest, MessagesBecomeTheMessagesFieldOfEitherError) {
     EXPECT_EQ(c.valueName, c.error->GetName());
     EXPECT_EQ(c.errorType, ErrorType(c.error));
     EXPECT_TRUE(DataIsUnset(c.error));
-    EXPECT_EQ(c.messages, Messages(c.error));
+    EXPECT_EQ(c.messages, ErrorMessages(c.error));
     EXPECT_EQ(3u, c.error->GetFields().size()) << c.error->ToString();
   }
 }
@@ -152,7 +120,7 @@ TEST(ErrorFactoryTest, NativeErrorKeepsItsOwnMessagesAndData) {
   const std::shared_ptr<ErrorValue> error = ErrorFactory::GetError(native);
   ASSERT_TRUE(error);
   EXPECT_EQ(21, ErrorType(error));
-  EXPECT_EQ(kThreeTexts, Messages(error));
+  EXPECT_EQ(kThreeTexts, ErrorMessages(error));
   const auto data =
       std::dynamic_pointer_cast<const Zeto::Data::OptionalValue>(error->GetField("data"));
   ASSERT_TRUE(data && data->IsSet());
@@ -167,13 +135,13 @@ TEST(ErrorFactoryTest, FailingAdapterStillGivesTheWholeError) {
   EXPECT_EQ("test.errors.failing", error->GetName());
   EXPECT_EQ(99, ErrorType(error));
   EXPECT_TRUE(DataIsUnset(error));
-  EXPECT_EQ(kThreeTexts, Messages(error));
+  EXPECT_EQ(kThreeTexts, ErrorMessages(error));
 
   FailingError native;
   native.messages = kThree;
   const std::shared_ptr<ErrorValue> direct = ErrorFactory::GetError(native);
   ASSERT_TRUE(direct);
-  EXPECT_EQ(kThreeTexts, Messages(direct));
+  EXPECT_EQ(kThreeTexts, ErrorMessages(direct));
 }
 
 TEST(ErrorFactoryTest, CastMessagesGivesAListOfKindOneInOrder) {
@@ -187,7 +155,7 @@ TEST(ErrorFactoryTest, CastMessagesGivesAListOfKindOneInOrder) {
   ASSERT_EQ(3u, list->GetElements().size());
   const auto error = ErrorValue::GetInstance("e");
   error->SetField("messages", list);
-  EXPECT_EQ(kThreeTexts, Messages(error));
+  EXPECT_EQ(kThreeTexts, ErrorMessages(error));
 }
 
 // Many messages make the list grow well past any small reservation; every
@@ -203,7 +171,7 @@ TEST(ErrorFactoryTest, CastMessagesFillsEverySlotOfALongList) {
   for (std::size_t i = 0; i < list->GetElements().size(); ++i) {
     const auto message = std::dynamic_pointer_cast<const StructValue>(list->GetElements()[i]);
     ASSERT_TRUE(message) << i;
-    EXPECT_EQ("Failed to parse item (" + std::to_string(i) + ")", Text(message, "default_message"));
+    EXPECT_EQ("Failed to parse item (" + std::to_string(i) + ")", StringField(*message, "default_message"));
   }
 }
 

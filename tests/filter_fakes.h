@@ -117,49 +117,13 @@ inline std::shared_ptr<Zeto::Core::AsyncActivation> ActivationFor(const char* us
   return activation;
 }
 
-// One message structure of an error's "messages" list, as texts.
-struct MessageTexts {
-  std::string id;
-  std::string defaultMessage;
-  std::vector<std::string> args;
-  bool operator==(const MessageTexts& other) const {
-    return id == other.id && defaultMessage == other.defaultMessage && args == other.args;
-  }
-};
+using TestSupport::MessageTexts;
 
-inline std::ostream& operator<<(std::ostream& out, const MessageTexts& message) {
-  out << "{" << message.id << ", \"" << message.defaultMessage << "\", [";
-  for (const std::string& arg : message.args) out << arg << ";";
-  return out << "]}";
-}
-
-inline std::string StringField(const Zeto::Data::CompoundValue& value, const std::string& name) {
-  const auto field = std::dynamic_pointer_cast<const Zeto::Data::StringValue>(value.GetField(name));
-  return field ? field->GetValue() : std::string("<missing>");
-}
-
-// The messages of an error result's error value.
+// The messages of an error result's error value; none for a success.
 inline std::vector<MessageTexts> Messages(
     const std::shared_ptr<const Zeto::Core::MethodResult>& result) {
-  std::vector<MessageTexts> texts;
-  if (!result || !result->GetError()) return texts;
-  const auto list = std::dynamic_pointer_cast<const Zeto::Data::ListValue>(
-      result->GetError()->GetField("messages"));
-  if (!list) return texts;
-  for (const auto& element : list->GetElements()) {
-    const auto message = std::dynamic_pointer_cast<const Zeto::Data::StructValue>(element);
-    if (!message) {
-      texts.push_back(MessageTexts{"<not a structure>", "", {}});
-      continue;
-    }
-    MessageTexts text{StringField(*message, "id"), StringField(*message, "default_message"), {}};
-    if (const auto args = std::dynamic_pointer_cast<const Zeto::Data::ListValueString>(
-            message->GetField("args"))) {
-      text.args = args->GetElements();
-    }
-    texts.push_back(std::move(text));
-  }
-  return texts;
+  if (!result || !result->GetError()) return {};
+  return TestSupport::ErrorMessages(result->GetError());
 }
 
 // A result in one line: the output text of a success ("done" from the

@@ -2,7 +2,8 @@
 //   JobQueue           an executor that keeps jobs until the test runs them;
 //   RecordingProvider  a next provider that records the calls reaching it;
 //   RecordingLogger    a logger that keeps its lines as "<level>:<text>";
-//   ResultCatcher      a result callback that keeps every reply it gets.
+//   ResultCatcher      a result callback that keeps every reply it gets;
+//   ErrorMessages      an error value's "messages" field as plain texts.
 // Each may be used from several threads at once.
 #ifndef AUTHZ_TESTS_TEST_SUPPORT_H_
 #define AUTHZ_TESTS_TEST_SUPPORT_H_
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -197,6 +199,53 @@ inline std::shared_ptr<Zeto::Core::AsyncActivation> Activation(const std::string
         Zeto::Core::AuthenticationData{user, "test-scheme"});
   }
   return activation;
+}
+
+// One message structure of an error's "messages" list, as texts.
+struct MessageTexts {
+  std::string id;
+  std::string defaultMessage;
+  std::vector<std::string> args;
+  bool operator==(const MessageTexts& other) const {
+    return id == other.id && defaultMessage == other.defaultMessage && args == other.args;
+  }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const MessageTexts& message) {
+  out << "{" << message.id << ", \"" << message.defaultMessage << "\", [";
+  for (const std::string& arg : message.args) out << arg << ";";
+  return out << "]}";
+}
+
+// The text of the string field `name`, or "<missing name>".
+inline std::string StringField(const Zeto::Data::CompoundValue& value, const std::string& name) {
+  const auto field = std::dynamic_pointer_cast<const Zeto::Data::StringValue>(value.GetField(name));
+  return field ? field->GetValue() : "<missing " + name + ">";
+}
+
+// The "messages" field of `error` as texts. Whatever is not a list of
+// message structures (with a list of strings as "args") shows as a marker
+// entry, so that it never compares equal to the expected texts.
+inline std::vector<MessageTexts> ErrorMessages(
+    const std::shared_ptr<const Zeto::Data::ErrorValue>& error) {
+  std::vector<MessageTexts> texts;
+  const auto list = std::dynamic_pointer_cast<const Zeto::Data::ListValue>(
+      error ? error->GetField("messages") : nullptr);
+  if (!list) return {MessageTexts{"<\"messages\" is not a list>", "", {}}};
+  for (const auto& element : list->GetElements()) {
+    const auto message = std::dynamic_pointer_cast<const Zeto::Data::StructValue>(element);
+    if (!message || message->GetName() != "com.brenex.zeto.std.localizable_message") {
+      texts.push_back(MessageTexts{"<not a message structure>", "", {}});
+      continue;
+    }
+    MessageTexts text{StringField(*message, "id"), StringField(*message, "default_message"), {}};
+    const auto args = std::dynamic_pointer_cast<const Zeto::Data::ListValueString>(
+        message->GetField("args"));
+    text.args = args ? args->GetElements()
+                     : std::vector<std::string>{"<\"args\" is not a list of strings>"};
+    texts.push_back(std::move(text));
+  }
+  return texts;
 }
 
 }  // namespace TestSupport
