@@ -1,12 +1,12 @@
 // One allowed call through the authorization filter, with an executor that
 // runs each job at once: scheme lookup, requirement collection from the
 // model and one argument path, the privilege check and the forwarding.
-#include <benchmark/benchmark.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "authz/filter/async_authz_filter.h"
 #include "authz/privilege_checker_impl.h"

@@ -25,7 +25,7 @@ using Zeto::Data::StructValue;
 std::shared_ptr<std::vector<MethodParamsPrivilege>> Params(const std::string& path) {
   auto params = std::make_shared<std::vector<MethodParamsPrivilege>>();
   params->emplace_back(path, "shop.orders.Billing.charge",
-                               std::make_shared<std::vector<std::string>>(1, "Item.Sell"));
+                       std::make_shared<std::vector<std::string>>(1, "Item.Sell"));
   return params;
 }
 
@@ -69,8 +69,8 @@ void Run(benchmark::State& state, const DataValuePtr& input, const std::string& 
   for (auto _ : state) {
     std::vector<MethodCollectionPrivilege> out;
     std::list<Zeto::BaseMessage> messages;
-    const bool ok = AuthzInfo::ExtractFromArguments(params, input,
-                                                    std::back_inserter(out), messages);
+    const bool ok =
+        AuthzInfo::ExtractFromArguments(params, input, std::back_inserter(out), messages);
     benchmark::DoNotOptimize(ok);
     benchmark::DoNotOptimize(out.data());
   }

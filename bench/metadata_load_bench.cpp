@@ -25,8 +25,8 @@ std::string MakeDocument(int interfaces) {
   }
   text += "}";
   for (int i = 0; i < interfaces; ++i) {
-    text += ", \"com.example.pkg" + std::to_string(i % 20) + ".Service" + std::to_string(i) +
-            "\": {";
+    text +=
+        ", \"com.example.pkg" + std::to_string(i % 20) + ".Service" + std::to_string(i) + "\": {";
     for (int m = 0; m < 10; ++m) {
       const std::string method = "operation" + std::to_string(m);
       text += (m ? ", \"" : "\"") + method + "\": [\"Service.Call\", \"Service.Audit\"], \"" +

@@ -2,8 +2,6 @@
 // the real checker at both detail levels: every call gets exactly one
 // answer, and the right one, also when the filter is destroyed while its
 // jobs are still queued.
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -13,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "authz/filter/async_authz_filter.h"
 #include "authz/privilege_checker_impl.h"

@@ -1,18 +1,18 @@
 #include "authz/filter/async_authz_filter.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "authz/filter/privilege_check_completion.h"
 #include "filter_fakes.h"
-#include "shop_model.h"
 #include "framework/error_factory.h"
 #include "framework/std_errors.h"
+#include "shop_model.h"
 #include "test_values.h"
 
 namespace {
@@ -21,14 +21,14 @@ using namespace FilterFakes;
 using ShopModel::Charge;
 using ShopModel::MakeModel;
 using ShopModel::Privs;
+using TestValues::Int;
+using TestValues::Str;
+using TestValues::Strings;
 using Zeto::Authz::MethodCollectionPrivilege;
 using Zeto::Authz::Filter::AsyncAuthzFilter;
 using Zeto::Authz::Filter::PrivilegeCheckCompletion;
 using Zeto::Core::MethodIdentifier;
 using Zeto::Data::DataValuePtr;
-using TestValues::Int;
-using TestValues::Str;
-using TestValues::Strings;
 
 std::shared_ptr<const MethodIdentifier> Id(const char* interfaceName, const char* methodName) {
   return std::make_shared<const MethodIdentifier>(interfaceName, methodName);
@@ -90,19 +90,36 @@ TEST_F(AsyncAuthzFilterTest, EachSituationEndsInItsOneOutcome) {
     std::vector<std::string> lines;
   } cases[] = {
       {"no metadata, anonymous operation: arguments and user are not looked at",
-       "shop.legacy.Health", "check", Charge(Int(7)), nullptr, kForwardedAtOnce, "", {}, {},
+       "shop.legacy.Health",
+       "check",
+       Charge(Int(7)),
+       nullptr,
+       kForwardedAtOnce,
+       "",
+       {},
+       {},
        {"0:Authz::Invoke method: shop.legacy.Health.check",
         "1:shop.legacy.Health.check implicitly allows anonymous access."}},
-      {"no metadata, not anonymous, although privileges are declared", "shop.legacy.Admin",
-       "drop", Charge(Str("acct-7")), "u1", kReplied, kNotFound,
+      {"no metadata, not anonymous, although privileges are declared",
+       "shop.legacy.Admin",
+       "drop",
+       Charge(Str("acct-7")),
+       "u1",
+       kReplied,
+       kNotFound,
        {{"zeto.authentication.metadata.required",
          "Missing required authentication metadata for operation shop.legacy.Admin.drop",
          {"shop.legacy.Admin.drop"}}},
        {},
        {"0:Authz::Invoke method: shop.legacy.Admin.drop",
         "1: no authn. schema found for shop.legacy.Admin.drop"}},
-      {"anonymous set is matched exactly", "shop.legacy.Health", "Check", Charge(Str("a")), "u1",
-       kReplied, kNotFound,
+      {"anonymous set is matched exactly",
+       "shop.legacy.Health",
+       "Check",
+       Charge(Str("a")),
+       "u1",
+       kReplied,
+       kNotFound,
        {{"zeto.authentication.metadata.required",
          "Missing required authentication metadata for operation shop.legacy.Health.Check",
          {"shop.legacy.Health.Check"}}},
@@ -110,39 +127,89 @@ TEST_F(AsyncAuthzFilterTest, EachSituationEndsInItsOneOutcome) {
        {"0:Authz::Invoke method: shop.legacy.Health.Check",
         "1: no authn. schema found for shop.legacy.Health.Check"}},
       {"extraction fails: refused with its messages before any user lookup",
-       "shop.orders.Billing", "charge", Charge(Int(7)), nullptr, kReplied, kUnauthorized,
-       {{"zeto.authz.error.extract.args", extractErr + "IntegerValue not supported",
+       "shop.orders.Billing",
+       "charge",
+       Charge(Int(7)),
+       nullptr,
+       kReplied,
+       kUnauthorized,
+       {{"zeto.authz.error.extract.args",
+         extractErr + "IntegerValue not supported",
          {"IntegerValue not supported"}}},
        {},
        {"0:Authz::Invoke method: shop.orders.Billing.charge"}},
-      {"extraction fails without a message", "shop.orders.Billing", "charge",
-       Charge(Strings({})), "u1", kReplied, kUnauthorized, {}, {},
+      {"extraction fails without a message",
+       "shop.orders.Billing",
+       "charge",
+       Charge(Strings({})),
+       "u1",
+       kReplied,
+       kUnauthorized,
+       {},
+       {},
        {"0:Authz::Invoke method: shop.orders.Billing.charge"}},
-      {"no privileges required: forwarded even without a user", "shop.orders.Billing", "status",
-       Charge(Int(7)), nullptr, kForwardedAtOnce, "", {}, {},
+      {"no privileges required: forwarded even without a user",
+       "shop.orders.Billing",
+       "status",
+       Charge(Int(7)),
+       nullptr,
+       kForwardedAtOnce,
+       "",
+       {},
+       {},
        {"0:Authz::Invoke method: shop.orders.Billing.status",
         "1:Authorized: no privileges required"}},
-      {"privileges required, no user", "shop.orders.Billing", "charge", Charge(Str("acct-7")),
-       nullptr, kReplied, kUnauthorized,
-       {{"zeto.authz.error.no.user", "No username in authn data", {}}}, {},
+      {"privileges required, no user",
+       "shop.orders.Billing",
+       "charge",
+       Charge(Str("acct-7")),
+       nullptr,
+       kReplied,
+       kUnauthorized,
+       {{"zeto.authz.error.no.user", "No username in authn data", {}}},
+       {},
        {"0:Authz::Invoke method: shop.orders.Billing.charge", "3:No user found in activation"}},
-      {"privileges required, empty user name", "shop.orders.Billing", "charge",
-       Charge(Str("acct-7")), "", kReplied, kUnauthorized,
-       {{"zeto.authz.error.no.user", "No username in authn data", {}}}, {},
+      {"privileges required, empty user name",
+       "shop.orders.Billing",
+       "charge",
+       Charge(Str("acct-7")),
+       "",
+       kReplied,
+       kUnauthorized,
+       {{"zeto.authz.error.no.user", "No username in authn data", {}}},
+       {},
        {"0:Authz::Invoke method: shop.orders.Billing.charge", "3:No user found in activation"}},
-      {"privileges required, no user, anonymous scheme declared", "shop.orders.Public", "ping",
-       Charge(Str("acct-7")), nullptr, kReplied, kUnauthorized,
-       {{"zeto.authz.error.no.user", "No username in authn data", {}}}, {},
+      {"privileges required, no user, anonymous scheme declared",
+       "shop.orders.Public",
+       "ping",
+       Charge(Str("acct-7")),
+       nullptr,
+       kReplied,
+       kUnauthorized,
+       {{"zeto.authz.error.no.user", "No username in authn data", {}}},
+       {},
        {"0:Authz::Invoke method: shop.orders.Public.ping",
         "3:shop.orders.Public.ping: authn/authz mismatch. Allows anonymous access but requires "
         "privileges!",
         "3:No user found in activation"}},
       {"privileges required, user present: checked with every requirement in order",
-       "shop.orders.Billing", "charge", Charge(Str("acct-7")), "u1", kChecked, "", {},
+       "shop.orders.Billing",
+       "charge",
+       Charge(Str("acct-7")),
+       "u1",
+       kChecked,
+       "",
+       {},
        {{"shop.orders.Billing.charge", {"Billing.Charge"}}, {"acct-7", {"Account.Use"}}},
        {"0:Authz::Invoke method: shop.orders.Billing.charge", "1:Authorized:u1"}},
       {"optional paths that reach nothing are logged in order and the call goes on",
-       "shop.orders.Billing", "tag", Charge(Str("acct-7")), "u1", kChecked, "", {},
+       "shop.orders.Billing",
+       "tag",
+       Charge(Str("acct-7")),
+       "u1",
+       kChecked,
+       "",
+       {},
        {{"shop.orders.Billing.tag", {"Billing.Tag"}}},
        {"0:Authz::Invoke method: shop.orders.Billing.tag",
         "1:Extracting arguments fails (considered as optional field): " + extractErr +
@@ -220,8 +287,10 @@ TEST_F(AsyncAuthzFilterTest, LinesFollowTheLoggersLevel) {
 class PrivilegeCheckCompletionTest : public AsyncAuthzFilterTest {
  protected:
   PrivilegeCheckCompletion MakeCompletion(bool withLogger) {
-    return PrivilegeCheckCompletion{method,  input, activation, catcher->Callback(), next,
-                                    withLogger ? logger : nullptr, "u1", jobs.Executor()};
+    return PrivilegeCheckCompletion{method,     input,
+                                    activation, catcher->Callback(),
+                                    next,       withLogger ? logger : nullptr,
+                                    "u1",       jobs.Executor()};
   }
   static MethodCollectionPrivilege Failed(std::string object, std::vector<std::string> privileges) {
     return MethodCollectionPrivilege(object, "shop.orders.Billing.charge", "", Privs(privileges));
@@ -295,12 +364,12 @@ TEST_F(PrivilegeCheckCompletionTest, RefusalCarriesTheCheckersErrorAndLogsWhatFa
   } cases[] = {
       {"no detail", nullptr, "1:Unauthorized: u1.Return error: " + error->ToString()},
       {"names from every record, once each, ascending",
-       FailedList({Failed("obj-1", {"b", "a"}), Failed("obj-2", {"a", "c"}),
-                   Failed("obj-3", {"B"})}),
+       FailedList(
+           {Failed("obj-1", {"b", "a"}), Failed("obj-2", {"a", "c"}), Failed("obj-3", {"B"})}),
        "1:Unauthorized:u1 failed privileges:B,a,b,c"},
       {"empty failed list", FailedList({}), "1:Unauthorized:u1 failed privileges:"},
-      {"an empty name keeps its separator",
-       FailedList({Failed("obj-1", {"", "a"})}), "1:Unauthorized:u1 failed privileges:,a"},
+      {"an empty name keeps its separator", FailedList({Failed("obj-1", {"", "a"})}),
+       "1:Unauthorized:u1 failed privileges:,a"},
   };
   for (const bool withLogger : {true, false}) {
     for (const auto& c : cases) {

@@ -38,10 +38,15 @@ TEST(AuthnSchemasConfigTest, FindSchemaTakesTheMostSpecificLevel) {
   } cases[] = {
       {"operation first",
        {{kOperation, "a.b.c.Disks.list"}, {kService, "a.b.c.Disks"}, {kPackage, "a.b.c"}},
-       "a.b.c.Disks.list", "op:a.b.c.Disks.list"},
-      {"then service", {{kService, "a.b.c.Disks"}, {kPackage, "a.b.c"}}, "a.b.c.Disks.list",
+       "a.b.c.Disks.list",
+       "op:a.b.c.Disks.list"},
+      {"then service",
+       {{kService, "a.b.c.Disks"}, {kPackage, "a.b.c"}},
+       "a.b.c.Disks.list",
        "svc:a.b.c.Disks"},
-      {"then longest package prefix", {{kPackage, "a"}, {kPackage, "a.b"}}, "a.b.c.Disks.list",
+      {"then longest package prefix",
+       {{kPackage, "a"}, {kPackage, "a.b"}},
+       "a.b.c.Disks.list",
        "pkg:a.b"},
       {"any ancestor package", {{kPackage, "a"}}, "a.b.c.Disks.list", "pkg:a"},
       {"interface never as package", {{kPackage, "a.b.c.Disks"}}, "a.b.c.Disks.list", nullptr},
@@ -83,8 +88,8 @@ TEST(AuthnSchemasConfigTest, TrimLastTokenDropsTheLastSegment) {
     const char* name;
     const char* trimmed;
   } cases[] = {
-      {"a.b.c", "a.b"}, {"a.b", "a"}, {"a.", "a"},   {".a", ""},
-      {"abc", ""},      {"", ""},    {"a..b", "a."},
+      {"a.b.c", "a.b"}, {"a.b", "a"}, {"a.", "a"},    {".a", ""},
+      {"abc", ""},      {"", ""},     {"a..b", "a."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

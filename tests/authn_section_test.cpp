@@ -19,14 +19,12 @@ using Strings = std::vector<std::string>;
 // A document with an empty privilege component and this authentication
 // component; the model's no-authentication scheme is "noauth".
 std::string Authn(const std::string& component) {
-  return R"({"privilege": {"component": {}}, "authentication": {"component": )" + component +
-         "}}";
+  return R"({"privilege": {"component": {}}, "authentication": {"component": )" + component + "}}";
 }
 
 // The dictionary most cases use: basic -> id.basic, open -> noauth.
-const std::string kSchemes =
-    R"("schemes": {"basic": {"authenticationScheme": "id.basic"},)"
-    R"( "open": {"authenticationScheme": "noauth"}})";
+const std::string kSchemes = R"("schemes": {"basic": {"authenticationScheme": "id.basic"},)"
+                             R"( "open": {"authenticationScheme": "noauth"}})";
 
 struct Tables {
   Strings packages, services, operations;
@@ -82,9 +80,11 @@ TEST(AuthnSectionTest, DictionaryRules) {
     Strings operations;
   } cases[] = {
       // The last "authenticationScheme" of an object and the last definition of a name win.
-      {R"({"s": {"authenticationScheme": "one", "authenticationScheme": "two"}})", true,
+      {R"({"s": {"authenticationScheme": "one", "authenticationScheme": "two"}})",
+       true,
        {"a.I.m=[two]"}},
-      {R"({"s": {"authenticationScheme": "one"}, "s": {"authenticationScheme": "two"}})", true,
+      {R"({"s": {"authenticationScheme": "one"}, "s": {"authenticationScheme": "two"}})",
+       true,
        {"a.I.m=[two]"}},
       {R"({"s": {"authenticationScheme": "one", "other": 7}})", true, {"a.I.m=[one]"}},
       // No identifier, or the empty one, leaves the name undefined.
@@ -126,8 +126,8 @@ TEST(AuthnSectionTest, NoAuthenticationIsAllowedOnOperationLevelOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
     const auto info = NewInfo();
-    const Loaded loaded = Load(
-        Authn("{" + kSchemes + ", \"" + c.level + R"(": {"a.b": ["basic", "open"]}})"), info);
+    const Loaded loaded =
+        Load(Authn("{" + kSchemes + ", \"" + c.level + R"(": {"a.b": ["basic", "open"]}})"), info);
     EXPECT_EQ(c.ok, loaded.ok);
     if (c.ok) {
       EXPECT_EQ(Strings{"a.b=[id.basic,noauth]"}, Dump(info->authnSchemas.operationSchemes));
@@ -149,16 +149,14 @@ TEST(AuthnSectionTest, FirstDeclarationOfANameWins) {
                    info)
                   .ok);
   // Across documents: an earlier declaration stays, new names are added.
-  const Loaded second = Load(
-      Authn(R"({"schemes": {"basic": {"authenticationScheme": "id.other"}},)"
-            R"( "operations": {"a.I.m": ["basic"], "a.I.n": ["basic"]},)"
-            R"( "packages": {"a": ["basic"]}})"),
-      info);
+  const Loaded second = Load(Authn(R"({"schemes": {"basic": {"authenticationScheme": "id.other"}},)"
+                                   R"( "operations": {"a.I.m": ["basic"], "a.I.n": ["basic"]},)"
+                                   R"( "packages": {"a": ["basic"]}})"),
+                             info);
   EXPECT_TRUE(second.ok);
-  EXPECT_EQ((Tables{{"a=[id.basic]", "b=[id.basic]"},
-                    {},
-                    {"a.I.m=[id.basic]", "a.I.n=[id.other]"}}),
-            TablesOf(*info));
+  EXPECT_EQ(
+      (Tables{{"a=[id.basic]", "b=[id.basic]"}, {}, {"a.I.m=[id.basic]", "a.I.n=[id.other]"}}),
+      TablesOf(*info));
 }
 
 TEST(AuthnSectionTest, ProductIsReadOnlyWithoutComponent) {

@@ -12,11 +12,11 @@
 
 namespace {
 
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using Zeto::BaseMessage;
 using Zeto::Authz::AuthzDataJsonParser;
 using Zeto::Authz::PrivilegeMap;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 using Privileges = std::vector<std::string>;
 
@@ -91,7 +91,8 @@ TEST(AuthzDataJsonParserTest, BadDocumentsFailWithTheMessagesOfTheProblem) {
       {R"([{"obj":"o","user":true,"privs":[]}])",
        {"user is not a string", "Failed to parse item (1)"}},
       // "privs".
-      {R"([{"obj":"o","user":"u"}])", {"Element: (privs) is not found", "Failed to parse item (1)"}},
+      {R"([{"obj":"o","user":"u"}])",
+       {"Element: (privs) is not found", "Failed to parse item (1)"}},
       {R"([{"obj":"o","user":"u","privs":"P"}])",
        {"Element: privs is not an array", "Failed to parse item (1)"}},
       {R"([{"obj":"o","user":"u","privs":{"P":1}}])",
@@ -297,8 +298,8 @@ TEST(AuthzDataJsonParserTest, HelpersNeverAssertOnOtherValues) {
   std::string out = "untouched";
   Privileges privileges;
   EXPECT_FALSE(Zeto::Authz::ParseObject(document["a"], "obj", out, messages));
-  EXPECT_FALSE(Zeto::Authz::ParsePrivs(document["n"], "privs", std::back_inserter(privileges),
-                                       messages));
+  EXPECT_FALSE(
+      Zeto::Authz::ParsePrivs(document["n"], "privs", std::back_inserter(privileges), messages));
   PrivilegeMap map;
   EXPECT_FALSE(Zeto::Authz::ParseAuthzObject(document["s"], map, messages));
   EXPECT_FALSE(Zeto::Authz::ParseList(document, map, messages));

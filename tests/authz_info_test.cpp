@@ -102,8 +102,8 @@ TEST_F(GetMethodPrivilegeSpecTest, OwnPrivilegesElsePackageDefault) {
       {"a.b.Disks", "other", "D", {}},   // only the first package named a.b counts
       {"a.c.Disks", "params", nullptr, {"params.a A", "params.b ", "params.filter.id F"}},
       {"a.c.Disks", "absent", nullptr, {}},
-      {"a.e.Disks", "absent", "", {}},  // an empty default list is still written
-      {"Disks", "list", "T", {}},      // no ".": the package with the empty name
+      {"a.e.Disks", "absent", "", {}},         // an empty default list is still written
+      {"Disks", "list", "T", {}},              // no ".": the package with the empty name
       {"a.b.Sub.Disks", "list", nullptr, {}},  // package a.b.Sub, not its parent a.b
       {"x.y.Disks", "list", nullptr, {}},
   };

@@ -37,7 +37,8 @@ TEST(AsyncApiResultCbTest, CallableConvertsAndCopiesCallIt) {
   int calls = 0;
   std::shared_ptr<const Zeto::Core::MethodResult> seen;
   const Zeto::Core::AsyncApiResultCb callback =
-      [&](const std::shared_ptr<const Zeto::Core::MethodResult>& result, const Zeto::Progress& progress,
+      [&](const std::shared_ptr<const Zeto::Core::MethodResult>& result,
+          const Zeto::Progress& progress,
           const Zeto::Core::AsyncApiResultCb::Continuation& continuation) {
         ++calls;
         seen = result;
@@ -45,7 +46,8 @@ TEST(AsyncApiResultCbTest, CallableConvertsAndCopiesCallIt) {
         EXPECT_FALSE(continuation);
       };
   const Zeto::Core::AsyncApiResultCb copy = callback;
-  const auto result = Zeto::Core::MethodResult::GetOutputInstance(Zeto::Data::VoidValue::GetInstance());
+  const auto result =
+      Zeto::Core::MethodResult::GetOutputInstance(Zeto::Data::VoidValue::GetInstance());
   copy(result, Zeto::Progress{0, 1, 1}, {});
   EXPECT_EQ(1, calls);
   EXPECT_EQ(result, seen);

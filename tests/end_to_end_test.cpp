@@ -1,12 +1,12 @@
 // The authorization filter over a model and privilege data loaded from their
 // documents with the library's own loaders.
-#include <gtest/gtest.h>
-
 #include <list>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "authz/authz_data_json_parser.h"
 #include "authz/authz_info.h"

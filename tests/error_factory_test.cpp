@@ -72,7 +72,8 @@ bool DataIsUnset(const std::shared_ptr<const ErrorValue>& error) {
 const std::list<BaseMessage> kThree = {
     AuthzMessage("zeto.authz.error.no.user"),
     AuthzMessage("zeto.authz.error.extract.args", std::string("Field 'iban' not found.")),
-    AuthzMessage("zeto.authentication.metadata.required", std::string("shop.orders.Billing.charge")),
+    AuthzMessage("zeto.authentication.metadata.required",
+                 std::string("shop.orders.Billing.charge")),
 };
 const std::vector<MessageTexts> kThreeTexts = {
     {"zeto.authz.error.no.user", "No username in authn data", {}},
@@ -92,12 +93,18 @@ TEST(ErrorFactoryTest, MessagesBecomeTheMessagesFieldOfEitherError) {
     int64_t errorType;
     std::vector<MessageTexts> messages;
   } cases[] = {
-      {"unauthorized, none", ErrorFactory::GetError<Errors::Unauthorized>({}),
-       "com.brenex.zeto.std.errors.unauthorized", 21, {}},
+      {"unauthorized, none",
+       ErrorFactory::GetError<Errors::Unauthorized>({}),
+       "com.brenex.zeto.std.errors.unauthorized",
+       21,
+       {}},
       {"unauthorized, three", ErrorFactory::GetError<Errors::Unauthorized>(kThree),
        "com.brenex.zeto.std.errors.unauthorized", 21, kThreeTexts},
-      {"not found, none", ErrorFactory::GetError<Errors::OperationNotFound>({}),
-       "com.brenex.zeto.std.errors.operation_not_found", 13, {}},
+      {"not found, none",
+       ErrorFactory::GetError<Errors::OperationNotFound>({}),
+       "com.brenex.zeto.std.errors.operation_not_found",
+       13,
+       {}},
       {"not found, three", ErrorFactory::GetError<Errors::OperationNotFound>(kThree),
        "com.brenex.zeto.std.errors.operation_not_found", 13, kThreeTexts},
   };
@@ -171,7 +178,8 @@ TEST(ErrorFactoryTest, CastMessagesFillsEverySlotOfALongList) {
   for (std::size_t i = 0; i < list->GetElements().size(); ++i) {
     const auto message = std::dynamic_pointer_cast<const StructValue>(list->GetElements()[i]);
     ASSERT_TRUE(message) << i;
-    EXPECT_EQ("Failed to parse item (" + std::to_string(i) + ")", StringField(*message, "default_message"));
+    EXPECT_EQ("Failed to parse item (" + std::to_string(i) + ")",
+              StringField(*message, "default_message"));
   }
 }
 

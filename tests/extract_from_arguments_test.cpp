@@ -1,5 +1,3 @@
-#include "authz/authz_info.h"
-
 #include <iterator>
 #include <list>
 #include <memory>
@@ -8,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "authz/authz_info.h"
 #include "framework/list_values.h"
 #include "framework/method_identifier.h"
 #include "framework/primitive_values.h"
@@ -47,8 +46,8 @@ Extraction Extract(const DataValuePtr& input, const std::vector<std::string>& pa
   }
   Extraction result;
   std::list<Zeto::BaseMessage> messages;
-  result.ok = AuthzInfo::ExtractFromArguments(params, input,
-                                              std::back_inserter(result.records), messages);
+  result.ok =
+      AuthzInfo::ExtractFromArguments(params, input, std::back_inserter(result.records), messages);
   for (const MethodCollectionPrivilege& record : result.records) {
     result.objects.push_back(record.objectId);
   }
@@ -126,8 +125,8 @@ TEST(ExtractFromArgumentsTest, RecordCarriesTheParamRecordsOperationPathAndList)
   std::vector<MethodCollectionPrivilege> out;
   std::list<Zeto::BaseMessage> messages;
   ASSERT_TRUE(AuthzInfo::ExtractFromArguments(
-      params, Struct({{"payment", Struct({{"account", Str("acct-7")}})}}),
-      std::back_inserter(out), messages));
+      params, Struct({{"payment", Struct({{"account", Str("acct-7")}})}}), std::back_inserter(out),
+      messages));
   ASSERT_EQ(1u, out.size());
   EXPECT_EQ("acct-7", out[0].objectId);
   EXPECT_EQ(kOperation, out[0].method);
@@ -155,10 +154,10 @@ TEST(ExtractFromArgumentsTest, PathWithoutAnythingAfterTheMethodNameFails) {
     const Extraction result = Extract(input, {path, "create.id"});
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.records.empty());  // the next path is not walked
-    EXPECT_EQ(std::vector<std::string>(
-                  {kErr + "Invalid input - there is no methodName in DataValue: " +
-                   input->ToString()}),
-              result.messages);
+    EXPECT_EQ(
+        std::vector<std::string>(
+            {kErr + "Invalid input - there is no methodName in DataValue: " + input->ToString()}),
+        result.messages);
     EXPECT_EQ(std::string::npos, result.messages.front().find("hunter2"));
   }
 }
@@ -185,17 +184,17 @@ TEST(ExtractFromArgumentsTest, PathsThatReachNothingDoNotFail) {
   EXPECT_TRUE(Extract(input, {}).ok);
   std::vector<MethodCollectionPrivilege> out;
   std::list<Zeto::BaseMessage> messages;
-  EXPECT_TRUE(AuthzInfo::ExtractFromArguments(
-      std::make_shared<std::vector<MethodParamsPrivilege>>(), input, std::back_inserter(out),
-      messages));
+  EXPECT_TRUE(
+      AuthzInfo::ExtractFromArguments(std::make_shared<std::vector<MethodParamsPrivilege>>(), input,
+                                      std::back_inserter(out), messages));
   EXPECT_TRUE(out.empty());
   EXPECT_TRUE(messages.empty());
 }
 
 TEST(ExtractFromArgumentsTest, ARefusedValueFailsAfterTheRestOfItsPath) {
-  const DataValuePtr input = Struct(
-      {{"items", List({Struct({{"id", Int(1)}}), Struct({{"id", Str("i2")}})})},
-       {"payment", Struct({{"account", Str("acct-7")}})}});
+  const DataValuePtr input =
+      Struct({{"items", List({Struct({{"id", Int(1)}}), Struct({{"id", Str("i2")}})})},
+              {"payment", Struct({{"account", Str("acct-7")}})}});
   const Extraction result = Extract(input, {"create.items.id", "create.payment.account"});
   EXPECT_FALSE(result.ok);
   // The string after the refused integer still yields its record; the
@@ -217,8 +216,8 @@ TEST(ExtractFromArgumentsTest, EveryItemIsCheckedEvenAfterOneWithoutThePath) {
 
 // A map key named "key" must not spare the other entries from the check.
 TEST(ExtractFromArgumentsTest, EveryMapEntryIsCheckedWhenAKeyIsNamedKey) {
-  const DataValuePtr input = Struct(
-      {{"tags", Struct({{"blue", Str("o-b")}, {"key", Str("o-k")}, {"red", Str("o-r")}})}});
+  const DataValuePtr input =
+      Struct({{"tags", Struct({{"blue", Str("o-b")}, {"key", Str("o-k")}, {"red", Str("o-r")}})}});
   const Extraction values = Extract(input, {"create.tags.#value"});
   EXPECT_TRUE(values.ok);
   EXPECT_EQ(std::vector<std::string>({"o-b", "o-k", "o-r"}), values.objects);
@@ -252,24 +251,22 @@ TEST(ExtractFromArgumentsTest, RequirementsOfAWholeCallInOrder) {
   method.paramPrivileges["charge.items.id"] = Privileges({"Item.Sell"});
   info.packages.push_back(package);
 
-  const DataValuePtr input = Struct(
-      {{"payment", Struct({{"account", Str("acct-7")}})},
-       {"items", List({Struct({{"id", Str("i1")}}), Struct({{"id", Str("i2")}})})}});
+  const DataValuePtr input =
+      Struct({{"payment", Struct({{"account", Str("acct-7")}})},
+              {"items", List({Struct({{"id", Str("i1")}}), Struct({{"id", Str("i2")}})})}});
   std::vector<MethodCollectionPrivilege> out;
   std::list<Zeto::BaseMessage> messages;
   const auto params = info.GetMethodPrivilegeSpec(
       std::make_shared<const Zeto::Core::MethodIdentifier>("shop.orders.Billing", "charge"),
       std::back_inserter(out));
-  ASSERT_TRUE(AuthzInfo::ExtractFromArguments(params, input, std::back_inserter(out),
-                                              messages));
+  ASSERT_TRUE(AuthzInfo::ExtractFromArguments(params, input, std::back_inserter(out), messages));
   std::vector<std::string> records;
   for (const auto& record : out) {
     records.push_back(record.objectId + " " + record.path + " " + record.privileges->front());
   }
-  EXPECT_EQ(std::vector<std::string>({"shop.orders.Billing.charge  Billing.Charge",
-                                      "i1 charge.items.id Item.Sell",
-                                      "i2 charge.items.id Item.Sell",
-                                      "acct-7 charge.payment.account Account.Use"}),
+  EXPECT_EQ(std::vector<std::string>(
+                {"shop.orders.Billing.charge  Billing.Charge", "i1 charge.items.id Item.Sell",
+                 "i2 charge.items.id Item.Sell", "acct-7 charge.payment.account Account.Use"}),
             records);
   EXPECT_TRUE(messages.empty());
 }

@@ -1,8 +1,5 @@
 // Tests of the message formatter and its error category.
-#include <messages/format.h>
-#include <messages/format_category.h>
-
-#include <gtest/gtest.h>
+#include "messages/format.h"
 
 #include <climits>
 #include <cstdint>
@@ -11,14 +8,18 @@
 #include <system_error>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "messages/format_category.h"
+
 namespace {
 
 using Zeto::Detail::Format;
-using Zeto::Detail::FormatTo;
 using Zeto::Detail::format_arg;
 using Zeto::Detail::format_atoi;
 using Zeto::Detail::format_substr;
 using Zeto::Detail::formatter;
+using Zeto::Detail::FormatTo;
 
 // A sentinel that FormatTo must leave alone on success.
 std::error_code Untouched() { return std::error_code(42, std::generic_category()); }
@@ -27,7 +28,9 @@ bool IsFormatError3(std::error_code const& ec) {
   return ec.value() == 3 && &ec.category() == &Zeto::GetFormatCategory();
 }
 
-format_arg TextArg(char const* text) { return format_arg{text, &formatter<char const*, false>::call}; }
+format_arg TextArg(char const* text) {
+  return format_arg{text, &formatter<char const*, false>::call};
+}
 
 format_arg StringArg(std::string const& text) {
   return format_arg{&text, &formatter<std::string, false>::call};
@@ -66,14 +69,16 @@ TEST_P(FormatTextTest, RendersAndReports) {
 INSTANTIATE_TEST_SUITE_P(
     Placeholders, FormatTextTest,
     ::testing::Values(
-        TextCase{"Empty", "", {}, "", false},
-        TextCase{"EmptyWithArgs", "", {"A"}, "", false},
+        TextCase{"Empty", "", {}, "", false}, TextCase{"EmptyWithArgs", "", {"A"}, "", false},
         TextCase{"PlainText", "no placeholders: % \\ $ :", {}, "no placeholders: % \\ $ :", false},
         TextCase{"DoubledBraces", "a{{b}}c", {}, "a{b}c", false},
         TextCase{"OnlyDoubledBraces", "{{}}", {}, "{}", false},
         TextCase{"DoubledOpenAtEnd", "x{{", {}, "x{", false},
-        TextCase{"CatalogueText", "Element: {1} is not an array", {"Root object"},
-                 "Element: Root object is not an array", false},
+        TextCase{"CatalogueText",
+                 "Element: {1} is not an array",
+                 {"Root object"},
+                 "Element: Root object is not an array",
+                 false},
         TextCase{"EmptyBraces", "{}", {"A"}, "A", false},
         TextCase{"ZeroIndex", "{0}", {"A"}, "A", false},
         TextCase{"IndexPastEnd", "{2}", {"A"}, "", true},
@@ -134,20 +139,20 @@ TEST_P(FormatNumberTest, Renders) {
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, FormatNumberTest,
-    ::testing::Values(NumberCase{"Plain", "{1}", 255u, "255"}, NumberCase{"Zero", "{1}", 0u, "0"},
-                      NumberCase{"Max", "{1}", 4294967295u, "4294967295"},
-                      NumberCase{"Hex", "{1:x}", 255u, "ff"}, NumberCase{"UpperHex", "{1:X}", 255u, "FF"},
-                      NumberCase{"ZeroPadded", "{1:08}", 255u, "00000255"},
-                      NumberCase{"WidthUpperHex", "{1:5X}", 255u, "   FF"},
-                      NumberCase{"Octal", "{1:o}", 255u, "377"},
-                      NumberCase{"AlternateOctal", "{1:#o}", 255u, "0377"},
-                      NumberCase{"AlternateHex", "{1:#x}", 255u, "0xff"},
-                      NumberCase{"ExplicitU", "{1:u}", 255u, "255"},
-                      NumberCase{"Signed", "{1:d}", 255u, "255"}, NumberCase{"SignedI", "{1:i}", 255u, "255"},
-                      NumberCase{"PlusSign", "{1:+d}", 255u, "+255"},
-                      NumberCase{"LeftAligned", "{1:-5}|", 255u, "255  |"},
-                      NumberCase{"Precision", "{1:.5}", 255u, "00255"},
-                      NumberCase{"InText", "Failed to parse item ({1})", 3u, "Failed to parse item (3)"}),
+    ::testing::Values(
+        NumberCase{"Plain", "{1}", 255u, "255"}, NumberCase{"Zero", "{1}", 0u, "0"},
+        NumberCase{"Max", "{1}", 4294967295u, "4294967295"}, NumberCase{"Hex", "{1:x}", 255u, "ff"},
+        NumberCase{"UpperHex", "{1:X}", 255u, "FF"},
+        NumberCase{"ZeroPadded", "{1:08}", 255u, "00000255"},
+        NumberCase{"WidthUpperHex", "{1:5X}", 255u, "   FF"},
+        NumberCase{"Octal", "{1:o}", 255u, "377"},
+        NumberCase{"AlternateOctal", "{1:#o}", 255u, "0377"},
+        NumberCase{"AlternateHex", "{1:#x}", 255u, "0xff"},
+        NumberCase{"ExplicitU", "{1:u}", 255u, "255"}, NumberCase{"Signed", "{1:d}", 255u, "255"},
+        NumberCase{"SignedI", "{1:i}", 255u, "255"}, NumberCase{"PlusSign", "{1:+d}", 255u, "+255"},
+        NumberCase{"LeftAligned", "{1:-5}|", 255u, "255  |"},
+        NumberCase{"Precision", "{1:.5}", 255u, "00255"},
+        NumberCase{"InText", "Failed to parse item ({1})", 3u, "Failed to parse item (3)"}),
     [](::testing::TestParamInfo<NumberCase> const& info) { return std::string(info.param.name); });
 
 // --- the mend: unusable specs are treated as empty specs ---------------------------
@@ -179,19 +184,19 @@ TEST_P(FormatBadSpecTest, StringRendersWholeAsWithEmptySpec) {
 
 INSTANTIATE_TEST_SUITE_P(
     Mend, FormatBadSpecTest,
-    ::testing::Values(BadSpecCase{"N", "n"}, BadSpecCase{"WidthN", "5n"}, BadSpecCase{"HalfN", "hn"},
-                      BadSpecCase{"HalfHalfN", "hhn"}, BadSpecCase{"LongLongN", "lln"},
-                      BadSpecCase{"Star", "*"}, BadSpecCase{"StarD", "*d"}, BadSpecCase{"DotStar", ".*"},
-                      BadSpecCase{"Positional", "1$"}, BadSpecCase{"PositionalS", "1$s"},
-                      BadSpecCase{"Percent", "%"}, BadSpecCase{"PercentN", "%n"},
-                      BadSpecCase{"LongU", "lu"}, BadSpecCase{"LongS", "ls"}, BadSpecCase{"Pointer", "p"},
-                      BadSpecCase{"Char", "c"}, BadSpecCase{"Float", "f"}, BadSpecCase{"Exponent", "e"},
-                      BadSpecCase{"ConversionNotLast", "x5"}, BadSpecCase{"TwoConversions", "5ss"},
-                      BadSpecCase{"Letters", "abc"}, BadSpecCase{"Blank", "5 "},
-                      BadSpecCase{"TwoDots", "1.2.3"}, BadSpecCase{"EmbeddedNul", std::string("5\0n", 3)},
-                      BadSpecCase{"HighByte", "\xe9"}, BadSpecCase{"Fourteen", "00000000000005"},
-                      BadSpecCase{"WidthBeyondInt", "2147483648"}, BadSpecCase{"PrecisionBeyondInt", ".9999999999"},
-                      BadSpecCase{"Colon", "5:3"}),
+    ::testing::Values(
+        BadSpecCase{"N", "n"}, BadSpecCase{"WidthN", "5n"}, BadSpecCase{"HalfN", "hn"},
+        BadSpecCase{"HalfHalfN", "hhn"}, BadSpecCase{"LongLongN", "lln"}, BadSpecCase{"Star", "*"},
+        BadSpecCase{"StarD", "*d"}, BadSpecCase{"DotStar", ".*"}, BadSpecCase{"Positional", "1$"},
+        BadSpecCase{"PositionalS", "1$s"}, BadSpecCase{"Percent", "%"},
+        BadSpecCase{"PercentN", "%n"}, BadSpecCase{"LongU", "lu"}, BadSpecCase{"LongS", "ls"},
+        BadSpecCase{"Pointer", "p"}, BadSpecCase{"Char", "c"}, BadSpecCase{"Float", "f"},
+        BadSpecCase{"Exponent", "e"}, BadSpecCase{"ConversionNotLast", "x5"},
+        BadSpecCase{"TwoConversions", "5ss"}, BadSpecCase{"Letters", "abc"},
+        BadSpecCase{"Blank", "5 "}, BadSpecCase{"TwoDots", "1.2.3"},
+        BadSpecCase{"EmbeddedNul", std::string("5\0n", 3)}, BadSpecCase{"HighByte", "\xe9"},
+        BadSpecCase{"Fourteen", "00000000000005"}, BadSpecCase{"WidthBeyondInt", "2147483648"},
+        BadSpecCase{"PrecisionBeyondInt", ".9999999999"}, BadSpecCase{"Colon", "5:3"}),
     [](::testing::TestParamInfo<BadSpecCase> const& info) { return std::string(info.param.name); });
 
 TEST(FormatMend, ConversionMustMatchTheArgumentType) {
@@ -216,11 +221,11 @@ TEST(FormatMend, FlagsThatCLeavesUndefinedAreRefused) {
 
 TEST(FormatMend, ThirteenCharactersAreTheLimit) {
   unsigned int const value = 255u;
-  EXPECT_EQ(Zeto::FormatImpl<1>::call("{1:0000000000005}", value), "00255");       // 13
-  EXPECT_EQ(Zeto::FormatImpl<1>::call("{1:000000000005x}", value), "000ff");       // 13 with conversion
-  EXPECT_EQ(Zeto::FormatImpl<1>::call("{1:00000000000005}", value), "255");        // 14
-  EXPECT_EQ(Zeto::FormatImpl<1>::call("{1:-----------5s}|", "ab"), "ab   |");      // 13
-  EXPECT_EQ(Zeto::FormatImpl<1>::call("{1:------------5s}|", "ab"), "ab|");        // 14
+  EXPECT_EQ(Zeto::FormatImpl<1>::call("{1:0000000000005}", value), "00255");   // 13
+  EXPECT_EQ(Zeto::FormatImpl<1>::call("{1:000000000005x}", value), "000ff");   // 13 with conversion
+  EXPECT_EQ(Zeto::FormatImpl<1>::call("{1:00000000000005}", value), "255");    // 14
+  EXPECT_EQ(Zeto::FormatImpl<1>::call("{1:-----------5s}|", "ab"), "ab   |");  // 13
+  EXPECT_EQ(Zeto::FormatImpl<1>::call("{1:------------5s}|", "ab"), "ab|");    // 14
 }
 
 TEST(FormatMend, LargeWidthIsSizedExactly) {
@@ -355,14 +360,17 @@ TEST_P(FormatAtoiTest, Converts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Atoi, FormatAtoiTest,
-    ::testing::Values(AtoiCase{"", 0, 0}, AtoiCase{"0", 0, 1}, AtoiCase{"1", 1, 1}, AtoiCase{"12", 12, 2},
-                      AtoiCase{" 7x", 7, 2}, AtoiCase{"+5", 5, 2}, AtoiCase{"-1", UINT64_MAX, 2},
-                      AtoiCase{"-2", UINT64_MAX - 1, 2}, AtoiCase{"abc", 0, 0}, AtoiCase{"12abc", 12, 2},
-                      AtoiCase{"who", 0, 0},
+    ::testing::Values(AtoiCase{"", 0, 0}, AtoiCase{"0", 0, 1}, AtoiCase{"1", 1, 1},
+                      AtoiCase{"12", 12, 2}, AtoiCase{" 7x", 7, 2}, AtoiCase{"+5", 5, 2},
+                      AtoiCase{"-1", UINT64_MAX, 2}, AtoiCase{"-2", UINT64_MAX - 1, 2},
+                      AtoiCase{"abc", 0, 0}, AtoiCase{"12abc", 12, 2}, AtoiCase{"who", 0, 0},
                       // At most the first 20 characters are converted.
                       AtoiCase{"123456789012345678901234", 12345678901234567890ull, 20},
                       AtoiCase{"99999999999999999999", UINT64_MAX, 20},
-                      AtoiCase{std::string("4\0" "2", 3), 4, 1}));
+                      AtoiCase{std::string("4\0"
+                                           "2",
+                                           3),
+                               4, 1}));
 
 TEST(FormatAtoi, ReadsOnlyTheView) {
   char const text[] = "12345";

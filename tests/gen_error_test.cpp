@@ -42,8 +42,11 @@ TEST(GenErrorTest, RepliesWithTheErrorAndItsMessagesInOrder) {
        "com.brenex.zeto.std.errors.unauthorized", 21, kIds},
       {"operation not found", GenError<Errors::OperationNotFound>{catcher.Callback(), kMessages},
        "com.brenex.zeto.std.errors.operation_not_found", 13, kIds},
-      {"unauthorized, no messages", GenError<Errors::Unauthorized>{catcher.Callback(), {}},
-       "com.brenex.zeto.std.errors.unauthorized", 21, {}},
+      {"unauthorized, no messages",
+       GenError<Errors::Unauthorized>{catcher.Callback(), {}},
+       "com.brenex.zeto.std.errors.unauthorized",
+       21,
+       {}},
   };
   EXPECT_TRUE(catcher.Replies().empty()) << "nothing is sent before the job runs";
   for (const auto& c : cases) c.job();

@@ -46,9 +46,9 @@ void ExpectSameAsWrapper(const std::string& text, bool startBad) {
 
 TEST(IStreamReaderTest, LeavesTheStreamAsTheStandardWrapperDoes) {
   const char* const inputs[] = {
-      "",        "   ",           "[]",       "[] ",      "[1,2] [3]", "{\"a\":1}x",
-      "[1,",     "{\"a\":",       "\"text\"", "12",       "12 ",       "tru",
-      "[\"a\\u0000b\"]", "  {}  \n", "nul",   "[[[[",     "{} {}",     "-",
+      "",        "   ",      "[]",    "[] ", "[1,2] [3]", "{\"a\":1}x",      "[1,",
+      "{\"a\":", "\"text\"", "12",    "12 ", "tru",       "[\"a\\u0000b\"]", "  {}  \n",
+      "nul",     "[[[[",     "{} {}", "-",
   };
   for (const char* text : inputs) {
     SCOPED_TRACE(std::string("input: '") + text + "'");

@@ -46,10 +46,12 @@ TEST(JsonPrivilegeTest, StoresMethodsPathsAndDefaultsWithTheirLines) {
             Dump(*info));
   EXPECT_EQ((Lines{
                 {0, "Loading privileges for Interface.method 'shop.orders.Billing.start': A,B"},
-                {0, "Loading privileges for Interface.method.objectId "
-                    "'shop.orders.Billing.start.order.id': D"},
-                {0, "Loading privileges for Interface.method.objectId "
-                    "'shop.orders.Billing.refund.to': E"},
+                {0,
+                 "Loading privileges for Interface.method.objectId "
+                 "'shop.orders.Billing.start.order.id': D"},
+                {0,
+                 "Loading privileges for Interface.method.objectId "
+                 "'shop.orders.Billing.refund.to': E"},
                 {0, "Loading default privileges for package 'shop.orders': R"},
                 {3, "AuthzMetadata: authentication section not found."},
             }),
@@ -71,7 +73,7 @@ TEST(JsonPrivilegeTest, PackagesAreGroupedInOrderOfFirstMention) {
                 "'z' default=[Z2]",  // a later default entry for the package wins
                 "'z' z.I1.m=[A]",
                 "'z' z.I2.m=[B]",
-                "'' default=null",  // an interface without "." belongs to the empty name
+                "'' default=null",   // an interface without "." belongs to the empty name
                 "'' Tool.name=[N]",  // "name" inside an interface is an ordinary method
                 "'' Tool.run=[]",
                 "'a.b' default=[D]",
@@ -103,8 +105,11 @@ TEST(JsonPrivilegeTest, JoinedListsInLines) {
     const char* array;
     const char* joined;
   } cases[] = {
-      {R"([])", ""},          {R"(["X"])", "X"},         {R"(["", "X"])", "X"},
-      {R"(["X", ""])", "X,"}, {R"(["", "", "X", "", "Y"])", "X,,Y"},
+      {R"([])", ""},
+      {R"(["X"])", "X"},
+      {R"(["", "X"])", "X"},
+      {R"(["X", ""])", "X,"},
+      {R"(["", "", "X", "", "Y"])", "X,,Y"},
       {R"(["A", "A"])", "A,A"},
   };
   for (const auto& c : cases) {
@@ -124,14 +129,25 @@ TEST(JsonPrivilegeTest, ComponentOrProduct) {
     Strings messages;
     Strings errorLines;
   } cases[] = {
-      {R"({"product": {"p.I": {"m": ["P"]}}, "component": {"c.I": {"m": ["C"]}}})", true,
-       {"'c' default=null", "'c' c.I.m=[C]"}, {}, {}},
-      {R"({"product": {"p.I": {"m": ["P"]}}})", true, {"'p' default=null", "'p' p.I.m=[P]"},
-       {}, {}},
-      {R"({"other": {"p.I": {"m": ["P"]}}})", false, {},
+      {R"({"product": {"p.I": {"m": ["P"]}}, "component": {"c.I": {"m": ["C"]}}})",
+       true,
+       {"'c' default=null", "'c' c.I.m=[C]"},
+       {},
+       {}},
+      {R"({"product": {"p.I": {"m": ["P"]}}})",
+       true,
+       {"'p' default=null", "'p' p.I.m=[P]"},
+       {},
+       {}},
+      {R"({"other": {"p.I": {"m": ["P"]}}})",
+       false,
+       {},
        {"zeto.authz.json.no.item(component/product)"},
        {"AuthzMetadata: 'component/product' not found"}},
-      {R"({})", false, {}, {"zeto.authz.json.no.item(component/product)"},
+      {R"({})",
+       false,
+       {},
+       {"zeto.authz.json.no.item(component/product)"},
        {"AuthzMetadata: 'component/product' not found"}},
   };
   for (const auto& c : cases) {
@@ -163,10 +179,14 @@ TEST(JsonPrivilegeTest, ComponentResultRule) {
       {R"({"default": {}})", false, {}, {"No default privileges for package(s)"}},
       {R"({"default": {"p": []}})", false, {}, {"Loading default privileges for package 'p': "}},
       {R"({"a.I": {}})", false, {}, {}},
-      {R"({"default": {"p": []}, "a.I": {"m": []}})", true, {"'a' default=null", "'a' a.I.m=[]"},
+      {R"({"default": {"p": []}, "a.I": {"m": []}})",
+       true,
+       {"'a' default=null", "'a' a.I.m=[]"},
        {"Loading default privileges for package 'p': ",
         "Loading privileges for Interface.method 'a.I.m': "}},
-      {R"({"default": {"p": ["D"]}, "a.I": {}})", true, {"'p' default=[D]"},
+      {R"({"default": {"p": ["D"]}, "a.I": {}})",
+       true,
+       {"'p' default=[D]"},
        {"Loading default privileges for package 'p': D"}},
   };
   for (const auto& c : cases) {

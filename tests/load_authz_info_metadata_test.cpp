@@ -44,9 +44,13 @@ TEST(LoadAuthzInfoMetadataTest, RootChecks) {
       {"{\"privilege\": {", false, {{3, kParseError}}, {"zeto.authz.json.parse"}},
       {"{\"a\":1,}", false, {{3, kParseError}}, {"zeto.authz.json.parse"}},  // strict JSON
       {"// c\n{}", false, {{3, kParseError}}, {"zeto.authz.json.parse"}},
-      {"[]", false, {{3, "AuthzMetadata: Root is not an object"}},
+      {"[]",
+       false,
+       {{3, "AuthzMetadata: Root is not an object"}},
        {"zeto.authz.json.not.object(Root object)"}},
-      {"\"text\"", false, {{3, "AuthzMetadata: Root is not an object"}},
+      {"\"text\"",
+       false,
+       {{3, "AuthzMetadata: Root is not an object"}},
        {"zeto.authz.json.not.object(Root object)"}},
       {"{}", true, {{3, kNoPrivilege}, {3, kNoAuthentication}}, {}},
       {"{\"other\": [1, {\"x\": null}]}", true, {{3, kNoPrivilege}, {3, kNoAuthentication}}, {}},
@@ -87,10 +91,10 @@ TEST(LoadAuthzInfoMetadataTest, PrivilegeSectionIsReadFirstAndItsFailureStopsThe
   // "authentication" comes first in the text and is broken too: only the
   // privilege section's failure shows, and nothing of the other is read.
   const auto info = NewInfo();
-  const Loaded loaded = Load(
-      R"({"authentication": {"component": {"schemes": {"s": {"authenticationScheme": "b"}},)"
-      R"( "operations": {"x.I.m": ["s"]}}}, "privilege": {}})",
-      info);
+  const Loaded loaded =
+      Load(R"({"authentication": {"component": {"schemes": {"s": {"authenticationScheme": "b"}},)"
+           R"( "operations": {"x.I.m": ["s"]}}}, "privilege": {}})",
+           info);
   EXPECT_FALSE(loaded.ok);
   EXPECT_EQ(std::vector<std::string>{"zeto.authz.json.no.item(component/product)"},
             loaded.Messages());
@@ -219,9 +223,9 @@ StreamAfter Inspect(std::istringstream& stream) {
 // start reads as empty.
 TEST(LoadAuthzInfoMetadataTest, StreamsAreLeftAsTheStandardWrapperLeavesThem) {
   const char* const texts[] = {
-      "",       "  ",    "{}",    "{} ",      "{}x",   "{} {}",          "{\"a\"",
-      "{\"a\":1}}", "[1] tail", "\"s\"  ", "12 3", "nul",  "[1,",     "{\"a\":}",
-      "[1 2]",  "{\"a\" 1}", "[1,]",  "{\"a\":\"\\x\"}",
+      "",       "  ",         "{}",       "{} ",       "{}x",  "{} {}",
+      "{\"a\"", "{\"a\":1}}", "[1] tail", "\"s\"  ",   "12 3", "nul",
+      "[1,",    "{\"a\":}",   "[1 2]",    "{\"a\" 1}", "[1,]", "{\"a\":\"\\x\"}",
   };
   for (const char* text : texts) {
     for (const bool startBad : {false, true}) {
@@ -316,7 +320,8 @@ TEST(LoadAuthzInfoMetadataTest, DeepNestingEndsInAnErrorNotAStackOverflow) {
       {open, false, {"zeto.authz.json.parse"}},
       {closed, false, {"zeto.authz.json.not.object(Root object)"}},
       {"{\"privilege\": " + closed + "}", false, {"zeto.authz.json.parse.type"}},
-      {"{\"privilege\": {\"component\": {\"a.I\": {\"m\": " + closed + "}}}}", false,
+      {"{\"privilege\": {\"component\": {\"a.I\": {\"m\": " + closed + "}}}}",
+       false,
        {"zeto.authz.json.parse.type"}},
       {"{\"ignored\": " + objects + "}", true, {}},
   };
@@ -341,7 +346,8 @@ TEST(LoadAuthzInfoMetadataTest, HostileTextsNeverThrow) {
     std::vector<std::string> packages;
   } cases[] = {
       // Keys and strings end, for the loader, at an escaped NUL character.
-      {R"({"privilege\u0000x": {"component": {"a.I": {"m\u0000n": ["A\u0000B"]}}}})", true,
+      {R"({"privilege\u0000x": {"component": {"a.I": {"m\u0000n": ["A\u0000B"]}}}})",
+       true,
        {"'a' default=null", "'a' a.I.m=[A]"}},
       // A raw NUL byte reads as the end of the text.
       {std::string("{\"privilege\": {\"component\": {}}}\0garbage", 41), true, {}},
@@ -351,7 +357,8 @@ TEST(LoadAuthzInfoMetadataTest, HostileTextsNeverThrow) {
        true,
        {"'" + longText + "' default=null",
         "'" + longText + "' " + longText + ".I." + longText + "=[" + longText + "]"}},
-      {"{\"privilege\": {\"component\": {\"a.I\": {\"m\": [\"A\"], \"m\": [\"B\"]}}}}", true,
+      {"{\"privilege\": {\"component\": {\"a.I\": {\"m\": [\"A\"], \"m\": [\"B\"]}}}}",
+       true,
        {"'a' default=null", "'a' a.I.m=[B]"}},
       {"{\"privilege\": {\"component\": {\"a.I\": {\"m\": [\"A\"", false, {}},
       {"{\"privilege\": {\"component\": {\"a.I\": {\"m\": [\"\\uD800\"]}}}}", false, {}},

@@ -1,19 +1,20 @@
 // Tests of the message catalogue and message building.
-#include <authz/authz_messages.h>
-
-#include <gtest/gtest.h>
-
 #include <list>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "authz/authz_messages.h"
+
 namespace {
 
 using AuthzMessage = Zeto::Message<Zeto::Authz::AuthzTag>;
 
-static_assert(std::is_base_of<Zeto::BaseMessage, AuthzMessage>::value, "Message derives from BaseMessage");
+static_assert(std::is_base_of<Zeto::BaseMessage, AuthzMessage>::value,
+              "Message derives from BaseMessage");
 static_assert(sizeof(AuthzMessage) == sizeof(Zeto::BaseMessage), "Message adds no data");
 
 std::list<std::string> Args(std::vector<std::string> const& texts) {
@@ -65,10 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         CatalogueCase{"zeto.authz.json.no.item", "Element: ({1}) is not found"},
         CatalogueCase{"zeto.authz.json.reject.anon", "Anonymous authentication schema not allowed"},
         CatalogueCase{"zeto.authz.json.priv.not.string", "Privilege ({1}) is not a string"},
-        CatalogueCase{"zeto.authz.error.extract.args", "Error occurred while extracting arguments: {1}"},
+        CatalogueCase{"zeto.authz.error.extract.args",
+                      "Error occurred while extracting arguments: {1}"},
         CatalogueCase{"zeto.authz.error.no.user", "No username in authn data"},
         CatalogueCase{"zeto.authz.error.unauthorized", "Unauthorized"},
-        CatalogueCase{"zeto.authz.error.no.privs", "The following ({1}) privileges are insufficient to user"},
+        CatalogueCase{"zeto.authz.error.no.privs",
+                      "The following ({1}) privileges are insufficient to user"},
         CatalogueCase{"zeto.authz.json.not.object", "Element: {1} is not an object"},
         CatalogueCase{"zeto.authentication.metadata.required",
                       "Missing required authentication metadata for operation {1}"}));
@@ -76,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Catalogue, UnknownIds) {
   for (char const* id : {"", "unknown", "zeto", "zeto.authz", "zeto.authz.json", "zeto.authz.error",
                          "ZETO.AUTHZ.JSON.PARSE", "zeto.authz.json.Parse", "zeto.authz.json.parse ",
-                         "zeto.invalid.content.type", "zeto.request.exceeds.max.size", "zeto.invalid.request",
-                         "Unknown message."}) {
+                         "zeto.invalid.content.type", "zeto.request.exceeds.max.size",
+                         "zeto.invalid.request", "Unknown message."}) {
     EXPECT_EQ(AuthzMessage::DefaultMessageForId(id), "Unknown message.") << '"' << id << '"';
   }
 }
@@ -135,7 +138,8 @@ TEST(Message, StringReference) {
 TEST(Message, StringMovedIn) {
   std::string element("shop.orders.Billing.charge");
   AuthzMessage const message("zeto.authentication.metadata.required", std::move(element));
-  EXPECT_EQ(message.defaultMessage, "Missing required authentication metadata for operation shop.orders.Billing.charge");
+  EXPECT_EQ(message.defaultMessage,
+            "Missing required authentication metadata for operation shop.orders.Billing.charge");
   EXPECT_EQ(message.args, Args({"shop.orders.Billing.charge"}));
 }
 
@@ -159,12 +163,14 @@ TEST(Message, ArrayLiterals) {
   char const a27[27] = "12345678901234567890123456";
   char const a28[28] = "123456789012345678901234567";
   char const a30[30] = "12345678901234567890123456789";
-  EXPECT_EQ(AuthzMessage("zeto.authz.json.no.item", a24).defaultMessage, std::string("Element: (") + a24 + ") is not found");
+  EXPECT_EQ(AuthzMessage("zeto.authz.json.no.item", a24).defaultMessage,
+            std::string("Element: (") + a24 + ") is not found");
   EXPECT_EQ(AuthzMessage("zeto.authz.json.no.item", a25).args, Args({a25}));
   EXPECT_EQ(AuthzMessage("zeto.authz.json.no.item", a26).args, Args({a26}));
   EXPECT_EQ(AuthzMessage("zeto.authz.json.no.item", a27).args, Args({a27}));
   EXPECT_EQ(AuthzMessage("zeto.authz.json.no.item", a28).args, Args({a28}));
-  EXPECT_EQ(AuthzMessage("zeto.authz.json.no.item", a30).defaultMessage, std::string("Element: (") + a30 + ") is not found");
+  EXPECT_EQ(AuthzMessage("zeto.authz.json.no.item", a30).defaultMessage,
+            std::string("Element: (") + a30 + ") is not found");
 }
 
 TEST(Message, UnsignedInt) {
@@ -240,7 +246,8 @@ TEST(MakeMessage, FillsTheTextAndTheArgument) {
 }
 
 TEST(MakeMessage, FormattingErrorIsDropped) {
-  Zeto::BaseMessage const message = Zeto::MakeMessage("my.id", "one {1} two {2} three", std::string("A"));
+  Zeto::BaseMessage const message =
+      Zeto::MakeMessage("my.id", "one {1} two {2} three", std::string("A"));
   EXPECT_EQ(message.defaultMessage, "one A two ");
   EXPECT_EQ(message.args, Args({"A"}));
 }

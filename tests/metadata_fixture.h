@@ -85,8 +85,8 @@ inline Loaded Load(const std::string& text, const std::shared_ptr<Zeto::Authz::A
   auto logger = std::make_shared<RecordingLogger>();
   std::istringstream stream(text);
   Loaded loaded;
-  loaded.ok = Zeto::Authz::Metadata::LoadAuthzInfoMetadata::Load(stream, info, logger,
-                                                                 loaded.messages);
+  loaded.ok =
+      Zeto::Authz::Metadata::LoadAuthzInfoMetadata::Load(stream, info, logger, loaded.messages);
   loaded.lines = logger->lines;
   return loaded;
 }

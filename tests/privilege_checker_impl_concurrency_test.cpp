@@ -1,5 +1,3 @@
-#include "authz/privilege_checker_impl.h"
-
 #include <atomic>
 #include <memory>
 #include <string>
@@ -7,6 +5,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "authz/privilege_checker_impl.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 
 namespace {
 
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using Zeto::Authz::InfoLevel;
 using Zeto::Authz::MethodCollectionPrivilege;
 using Zeto::Authz::PrivilegeChecker;
 using Zeto::Authz::PrivilegeCheckerImpl;
 using Zeto::Authz::PrivilegeList;
 using Zeto::Authz::PrivilegeMap;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 using Names = std::vector<std::string>;
 
@@ -112,8 +112,7 @@ TEST_F(PrivilegeCheckerImplTest, BothLevelsReachTheSameDecisions) {
       {"on two objects", "u1", {Record("obj-1", {"A"}), Record("obj-2", {"B", "D"})}, true},
       {"empty requirement, user listed", "u1", {Record("obj-1", {})}, true},
       {"empty requirement, empty held list", "empty", {Record("obj-1", {})}, true},
-      {"no list, user listed", "u1",
-       {MethodCollectionPrivilege("obj-1", "m", "", nullptr)}, true},
+      {"no list, user listed", "u1", {MethodCollectionPrivilege("obj-1", "m", "", nullptr)}, true},
       // Order and repetition of the required names do not matter.
       {"required out of order", "u1", {Record("obj-1", {"C", "A", "B"})}, true},
       {"required twice, held once", "u1", {Record("obj-1", {"A", "A"})}, true},
@@ -124,8 +123,10 @@ TEST_F(PrivilegeCheckerImplTest, BothLevelsReachTheSameDecisions) {
       {"unknown user", "u9", {Record("obj-1", {"A"})}, false},
       {"held on another object only", "u3", {Record("obj-1", {"A"})}, false},
       {"empty requirement, user not listed", "u3", {Record("obj-1", {})}, false},
-      {"no list, user not listed", "u3",
-       {MethodCollectionPrivilege("obj-1", "m", "", nullptr)}, false},
+      {"no list, user not listed",
+       "u3",
+       {MethodCollectionPrivilege("obj-1", "m", "", nullptr)},
+       false},
       {"one name missing", "u2", {Record("obj-1", {"A", "B"})}, false},
       {"name past the last held", "u1", {Record("obj-1", {"A", "Z"})}, false},
       {"name before the first held", "u1", {Record("obj-2", {"A", "B"})}, false},
@@ -180,28 +181,34 @@ TEST_F(PrivilegeCheckerImplTest, DetailedRefusalKeepsRecordOrderAndListsEachName
     std::vector<std::string> failed;
     std::string argument;
   } cases[] = {
-      {"same name missing on two objects", "u2",
+      {"same name missing on two objects",
+       "u2",
        {Record("obj-1", {"A", "X"}), Record("obj-2", {"X"})},
        {"obj-1 shop.orders.Billing.charge charge.order.account: X",
         "obj-2 shop.orders.Billing.charge charge.order.account: X"},
        "X"},
-      {"missing names in the record's order", "u1",
+      {"missing names in the record's order",
+       "u1",
        {Record("obj-1", {"Z", "B", "Y", "A", "X"})},
        {"obj-1 shop.orders.Billing.charge charge.order.account: Z Y X"},
        "X,Y,Z"},
-      {"repeated missing name", "u1",
+      {"repeated missing name",
+       "u1",
        {Record("obj-2", {"E", "B", "E"})},
        {"obj-2 shop.orders.Billing.charge charge.order.account: E E"},
        "E"},
-      {"passing records leave no trace", "u1",
+      {"passing records leave no trace",
+       "u1",
        {Record("obj-1", {"A"}), Record("obj-9", {"Q", "P"}), Record("obj-2", {"D"})},
        {"obj-9 shop.orders.Billing.charge charge.order.account: Q P"},
        "P,Q"},
-      {"an empty name is a name", "u1",
+      {"an empty name is a name",
+       "u1",
        {Record("obj-1", {"", "A", "Q"})},
        {"obj-1 shop.orders.Billing.charge charge.order.account:  Q"},
        ",Q"},
-      {"empty requirement without a user entry", "u3",
+      {"empty requirement without a user entry",
+       "u3",
        {Record("obj-1", {})},
        {"obj-1 shop.orders.Billing.charge charge.order.account:"},
        ""},
@@ -227,7 +234,8 @@ TEST(PrivilegeCheckerImplInstanceTest, OwnsItsMapAndTakesOverATemporaryWithoutCo
 
   PrivilegeMap moved{{"obj", {{"u", {"A", "B"}}}}};
   const std::string* const names = moved.at("obj").at("u").data();
-  const auto taken = PrivilegeCheckerImpl<InfoLevel::MissingPrivileges>::GetInstance(std::move(moved));
+  const auto taken =
+      PrivilegeCheckerImpl<InfoLevel::MissingPrivileges>::GetInstance(std::move(moved));
   EXPECT_EQ(names, taken->GetPrivileges().at("obj").at("u").data());
   EXPECT_TRUE(Check(*taken, "u", {Record("obj", {"B"})}).Authorized());
 }
@@ -235,7 +243,8 @@ TEST(PrivilegeCheckerImplInstanceTest, OwnsItsMapAndTakesOverATemporaryWithoutCo
 TEST(PrivilegeCheckerImplInstanceTest, AHandMadeMapWithUnsortedListsDecidesCorrectly) {
   const PrivilegeMap map{{"obj", {{"u", {"C", "A", "B"}}}}};
   const auto zero = PrivilegeCheckerImpl<InfoLevel::VerdictOnly>::GetInstance(map);
-  const auto one = PrivilegeCheckerImpl<InfoLevel::MissingPrivileges>::GetInstance(PrivilegeMap(map));
+  const auto one =
+      PrivilegeCheckerImpl<InfoLevel::MissingPrivileges>::GetInstance(PrivilegeMap(map));
   EXPECT_TRUE(Check(*zero, "u", {Record("obj", {"A", "C"})}).Authorized());
   EXPECT_TRUE(Check(*one, "u", {Record("obj", {"B", "C"})}).Authorized());
   EXPECT_EQ((Names{"A", "B", "C"}), one->GetPrivileges().at("obj").at("u"));

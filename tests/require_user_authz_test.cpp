@@ -28,9 +28,8 @@ class RequireUserAuthzTest : public ::testing::Test {
  protected:
   std::shared_ptr<RequireUserAuthz> MakeFilter(RequireUserConfig config,
                                                std::shared_ptr<Zeto::Log::Logger> log) {
-    return std::make_shared<RequireUserAuthz>(jobs.Executor(),
-                                              std::make_shared<RequireUserConfig>(config), next,
-                                              std::move(log));
+    return std::make_shared<RequireUserAuthz>(
+        jobs.Executor(), std::make_shared<RequireUserConfig>(config), next, std::move(log));
   }
   std::shared_ptr<RequireUserAuthz> MakeFilter(RequireUserConfig config) {
     return MakeFilter(std::move(config), logger);
@@ -201,8 +200,8 @@ TEST_F(RequireUserAuthzTest, NullActivationIsUnauthenticated) {
 
 TEST_F(RequireUserAuthzTest, EmptyExecutorMakesARefusalThrow) {
   const auto filter = std::make_shared<RequireUserAuthz>(
-      RequireUserAuthz::Executor(), std::make_shared<RequireUserConfig>(RequireUserConfig{{kBilling}, {}, false}),
-      next, logger);
+      RequireUserAuthz::Executor(),
+      std::make_shared<RequireUserConfig>(RequireUserConfig{{kBilling}, {}, false}), next, logger);
   EXPECT_THROW(Call(*filter, kBilling, "charge", ""), std::bad_function_call);
   EXPECT_NO_THROW(Call(*filter, kBilling, "charge", "u1"));
   EXPECT_EQ(1u, next->Calls().size());

@@ -3,10 +3,9 @@
 #ifndef AUTHZ_TESTS_SMALL_STACK_H_
 #define AUTHZ_TESTS_SMALL_STACK_H_
 
-#include <pthread.h>
-
 #include <cstddef>
 #include <functional>
+#include <pthread.h>
 
 // False when the thread could not be started.
 inline bool RunOnSmallStack(const std::function<void()>& work, std::size_t bytes = 256 * 1024) {

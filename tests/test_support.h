@@ -161,9 +161,10 @@ struct Reply {
     if (!list) return ids;
     for (const auto& element : list->GetElements()) {
       const auto message = std::dynamic_pointer_cast<const Zeto::Data::StructValue>(element);
-      const auto id = message ? std::dynamic_pointer_cast<const Zeto::Data::StringValue>(
-                                    message->GetField("id"))
-                              : nullptr;
+      const auto id =
+          message
+              ? std::dynamic_pointer_cast<const Zeto::Data::StringValue>(message->GetField("id"))
+              : nullptr;
       ids.push_back(id ? id->GetValue() : std::string("<not a message>"));
     }
     return ids;
@@ -239,8 +240,8 @@ inline std::vector<MessageTexts> ErrorMessages(
       continue;
     }
     MessageTexts text{StringField(*message, "id"), StringField(*message, "default_message"), {}};
-    const auto args = std::dynamic_pointer_cast<const Zeto::Data::ListValueString>(
-        message->GetField("args"));
+    const auto args =
+        std::dynamic_pointer_cast<const Zeto::Data::ListValueString>(message->GetField("args"));
     text.args = args ? args->GetElements()
                      : std::vector<std::string>{"<\"args\" is not a list of strings>"};
     texts.push_back(std::move(text));

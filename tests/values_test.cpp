@@ -42,7 +42,9 @@ TEST(ValuesTest, TextForms) {
       {"blob shows only its size", BlobValue::GetInstance("pw1"), "<blob 3 bytes>"},
       {"optional unset", OptionalValue::GetInstance(), "null"},
       {"optional set", OptionalValue::GetInstance(IntegerValue::GetInstance(3)), "3"},
-      {"generic list", ListValue::GetInstance({IntegerValue::GetInstance(1), StringValue::GetInstance("x"), nullptr}),
+      {"generic list",
+       ListValue::GetInstance(
+           {IntegerValue::GetInstance(1), StringValue::GetInstance("x"), nullptr}),
        R"([1, "x", null])"},
       {"empty list", ListValue::GetInstance(), "[]"},
       {"list of booleans", ListValueBool::GetInstance({true, false}), "[true, false]"},
@@ -51,7 +53,9 @@ TEST(ValuesTest, TextForms) {
       {"list of blobs", ListValueBlob::GetInstance({"ab", ""}), "[<blob 2 bytes>, <blob 0 bytes>]"},
       {"list of strings", ListValueString::GetInstance({"a", "b"}), R"(["a", "b"])"},
       {"structure, fields in byte order",
-       Struct("s", {{"b", IntegerValue::GetInstance(2)}, {"B", IntegerValue::GetInstance(1)}, {"a", nullptr}}),
+       Struct("s", {{"b", IntegerValue::GetInstance(2)},
+                    {"B", IntegerValue::GetInstance(1)},
+                    {"a", nullptr}}),
        "s{B: 1, a: null, b: 2}"},
   };
   for (const auto& c : cases) {
@@ -75,11 +79,14 @@ TEST(ValuesTest, SecretNeverShowsInAnyTextForm) {
       {"list of secrets", ListValueSecret::GetInstance({secret, "other"}), "[<secret>, <secret>]"},
       {"in an optional", OptionalValue::GetInstance(plain), "<secret>"},
       {"in a list", ListValue::GetInstance({plain}), "[<secret>]"},
-      {"in a structure", Struct("login", {{"user", StringValue::GetInstance("u1")}, {"password", plain}}),
+      {"in a structure",
+       Struct("login", {{"user", StringValue::GetInstance("u1")}, {"password", plain}}),
        R"(login{password: <secret>, user: "u1"})"},
       {"in an error", error, "e{password: <secret>}"},
-      {"deep", ListValue::GetInstance({OptionalValue::GetInstance(Struct(
-                   "outer", {{"inner", Struct("inner", {{"keys", ListValueSecret::GetInstance({secret})}})}}))}),
+      {"deep",
+       ListValue::GetInstance({OptionalValue::GetInstance(Struct(
+           "outer",
+           {{"inner", Struct("inner", {{"keys", ListValueSecret::GetInstance({secret})}})}}))}),
        "[outer{inner: inner{keys: [<secret>]}}]"},
   };
   for (const auto& c : cases) {
@@ -212,7 +219,8 @@ TEST(NativeToValueAdapterTest, AdaptsAMessageListThroughTheQueue) {
   DataValuePtr value;
   std::list<Zeto::BaseMessage> problems;
   ASSERT_TRUE(NativeToValueAdapter::Adapt(
-      &messages, &NativeToValueAdapter::ListBeginMethod<Zeto::BaseMessage, std::list<Zeto::BaseMessage>, 1>,
+      &messages,
+      &NativeToValueAdapter::ListBeginMethod<Zeto::BaseMessage, std::list<Zeto::BaseMessage>, 1>,
       &value, problems, Localizer()));
   EXPECT_TRUE(problems.empty());
   const auto list = std::dynamic_pointer_cast<const ListValue>(value);
@@ -221,11 +229,13 @@ TEST(NativeToValueAdapterTest, AdaptsAMessageListThroughTheQueue) {
   EXPECT_EQ("id.one", Field(list->GetElements()[0], "id"));
   EXPECT_EQ("One x", Field(list->GetElements()[0], "default_message"));
   EXPECT_EQ("id.two", Field(list->GetElements()[1], "id"));
-  EXPECT_EQ(R"(com.brenex.zeto.std.localizable_message{args: ["x"], default_message: "One x", id: "id.one"})",
-            list->GetElements()[0]->ToString());
+  EXPECT_EQ(
+      R"(com.brenex.zeto.std.localizable_message{args: ["x"], default_message: "One x", id: "id.one"})",
+      list->GetElements()[0]->ToString());
 }
 
-bool FailingStep(Zeto::NativeConstPtr, DataValuePtr*, Deque&, std::list<Zeto::BaseMessage>& problems) {
+bool FailingStep(Zeto::NativeConstPtr, DataValuePtr*, Deque&,
+                 std::list<Zeto::BaseMessage>& problems) {
   problems.push_back(Zeto::BaseMessage("test.failed", "failed", {}));
   return false;
 }
@@ -250,12 +260,13 @@ TEST(NativeToValueAdapterTest, ReportsFailureWithoutCrashing) {
                            std::list<Zeto::BaseMessage>&) {
     const auto& slots = *static_cast<const std::pair<DataValuePtr*, DataValuePtr*>*>(native);
     queue.push_back(BasicAdaptEntry{native, nullptr, slots.first});
-    queue.push_back(BasicAdaptEntry{native, [](Zeto::NativeConstPtr, DataValuePtr* slot, Deque&,
-                                               std::list<Zeto::BaseMessage>&) {
-                                      *slot = VoidValue::GetInstance();
-                                      return true;
-                                    },
-                                    slots.second});
+    queue.push_back(BasicAdaptEntry{
+        native,
+        [](Zeto::NativeConstPtr, DataValuePtr* slot, Deque&, std::list<Zeto::BaseMessage>&) {
+          *slot = VoidValue::GetInstance();
+          return true;
+        },
+        slots.second});
     return true;
   };
   const std::pair<DataValuePtr*, DataValuePtr*> slots{&first, &second};

@@ -76,8 +76,8 @@ class VisitValueVisitorTest : public ::testing::Test {
       {"filter", Unset()},
       {"wrapped", Opt(Struct({{"id", Str("w1")}}))},
       {"nested", List({List({Str("x1"), Opt(Str("x2"))}), Unset(), Strings({"x3"})})},
-      {"deep", List({List({Struct({{"id", Str("d1")}}), Opt(Struct({{"id", Str("d2")}}))}),
-                     Unset(), List({}), Opt(Opt(List({Struct({{"id", Str("d3")}})})))})},
+      {"deep", List({List({Struct({{"id", Str("d1")}}), Opt(Struct({{"id", Str("d2")}}))}), Unset(),
+                     List({}), Opt(Opt(List({Struct({{"id", Str("d3")}})})))})},
       {"failure", failure},
   });
 };
@@ -100,20 +100,22 @@ TEST_F(VisitValueVisitorTest, FollowsFieldsAndSeparators) {
 }
 
 TEST_F(VisitValueVisitorTest, ListsAndOptionalsTakeNoSegment) {
-  Check(input, {
-                   {"items", {items->ToString()}, {}},
-                   {"items.id", {"\"i1\"", "\"i2\""}, {}},
-                   {"names", {names->ToString()}, {}},
-                   {"names.x", {}, {}},  // typed list elements take no path
-                   {"counts.x", {}, {}},
-                   {"nested", {List({List({Str("x1"), Opt(Str("x2"))}), Unset(),
-                                     Strings({"x3"})})->ToString()}, {}},
-                   {"deep.id", {"\"d1\"", "\"d2\"", "\"d3\""}, {}},
-                   {"filter", {}, {}},  // an optional without value reaches nothing
-                   {"filter.id", {}, {}},
-                   {"wrapped.id", {"\"w1\""}, {}},
-                   {"wrapped", {"s{id: \"w1\"}"}, {}},  // unwrapped before delivery
-               });
+  Check(input,
+        {
+            {"items", {items->ToString()}, {}},
+            {"items.id", {"\"i1\"", "\"i2\""}, {}},
+            {"names", {names->ToString()}, {}},
+            {"names.x", {}, {}},  // typed list elements take no path
+            {"counts.x", {}, {}},
+            {"nested",
+             {List({List({Str("x1"), Opt(Str("x2"))}), Unset(), Strings({"x3"})})->ToString()},
+             {}},
+            {"deep.id", {"\"d1\"", "\"d2\"", "\"d3\""}, {}},
+            {"filter", {}, {}},  // an optional without value reaches nothing
+            {"filter.id", {}, {}},
+            {"wrapped.id", {"\"w1\""}, {}},
+            {"wrapped", {"s{id: \"w1\"}"}, {}},  // unwrapped before delivery
+        });
 }
 
 TEST_F(VisitValueVisitorTest, ErrorValuesAreEnteredByFieldWithoutReports) {
@@ -137,7 +139,8 @@ TEST_F(VisitValueVisitorTest, MapsInBothForms) {
                    {"payment#key", {"\"account\"", "\"count\""}, {}},
                    {"entries.#key", {"\"k1\"", "\"k2\""}, {}},
                    {"entries.#value.owner", {"\"o1\"", "\"o2\""}, {}},
-                   {"entries.#value.missing", {},
+                   {"entries.#value.missing",
+                    {},
                     {kErr + "Field 'missing' not found.", kErr + "Field 'missing' not found."}},
                });
 }
@@ -145,11 +148,10 @@ TEST_F(VisitValueVisitorTest, MapsInBothForms) {
 // A caller must not be able to hide later elements behind one that lacks the
 // path: every one of them carries an object to check.
 TEST(VisitValueVisitorMendTest, EveryListElementIsWalked) {
-  const DataValuePtr input = Struct({{"items", List({Struct({{"other", Str("x")}}),
-                                                     Struct({{"id", Str("i2")}}),
-                                                     Struct({{"id", Int(5)}, {"name", Str("n")}}),
-                                                     Struct({}),
-                                                     Struct({{"id", Str("i5")}})})}});
+  const DataValuePtr input =
+      Struct({{"items", List({Struct({{"other", Str("x")}}), Struct({{"id", Str("i2")}}),
+                              Struct({{"id", Int(5)}, {"name", Str("n")}}), Struct({}),
+                              Struct({{"id", Str("i5")}})})}});
   Check(input, {{"items.id",
                  {"\"i2\"", "5", "\"i5\""},
                  {kErr + "Field 'id' not found.", kErr + "Field 'id' not found."}}});
@@ -187,8 +189,8 @@ TEST(VisitValueVisitorMendTest, MapEntryIsRecognisedByItsShape) {
                        {"tags.#key", {"\"value\"", "\"zed\""}, {}},
                        {"tags.#value.owner", {"\"o-k\"", "\"o-z\""}, {}},
                    });
-  const DataValuePtr threeFields = Struct(
-      {{"tags", Struct({{"key", Str("k")}, {"value", Str("v")}, {"x", Str("y")}})}});
+  const DataValuePtr threeFields =
+      Struct({{"tags", Struct({{"key", Str("k")}, {"value", Str("v")}, {"x", Str("y")}})}});
   Check(threeFields, {{"tags.#value", {"\"k\"", "\"v\"", "\"y\""}, {}}});
   // Exactly `key` and `value`: one entry.
   const DataValuePtr entry = Struct({{"tags", Struct({{"key", Str("k")}, {"value", owner}})}});
@@ -225,7 +227,8 @@ TEST(VisitValueVisitorEdgeTest, ResolvedTellsWhetherEveryBranchReachedSomething)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     std::list<Zeto::BaseMessage> messages;
-    AuthzInfo::VisitValueVisitor walker(c.path, [](const DataValuePtr&) {}, messages);
+    AuthzInfo::VisitValueVisitor walker(
+        c.path, [](const DataValuePtr&) {}, messages);
     input->AcceptVisitor(walker);
     EXPECT_EQ(c.resolved, walker.IsResolved());
   }

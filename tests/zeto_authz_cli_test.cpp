@@ -1,15 +1,14 @@
 // Tests of zeto-authz as a program: the built binary is run with arguments
 // and its standard output, standard error and exit status are compared.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -269,13 +268,13 @@ TEST_F(ZetoAuthzCliTest, AuthorizeAllowedWithExplanation) {
   const ToolRun run = Authorize({"--operation", "shop.orders.Billing.charge", "--user", "alice",
                                  "--input", R"({"payment": {"account": "acct-7"}})", "--explain"});
   EXPECT_EQ(0, run.status) << run.err;
-  EXPECT_EQ(
-      (Lines{"allowed", "user: alice", R"(input: struct {payment: struct {account: string "acct-7"}})",
-             "schemes: com.example.password, com.example.token",
-             "requires: Billing.Charge on shop.orders.Billing.charge (operation "
-             "shop.orders.Billing.charge)",
-             "requires: Account.Use on acct-7 (path charge.payment.account)"}),
-      run.OutLines());
+  EXPECT_EQ((Lines{"allowed", "user: alice",
+                   R"(input: struct {payment: struct {account: string "acct-7"}})",
+                   "schemes: com.example.password, com.example.token",
+                   "requires: Billing.Charge on shop.orders.Billing.charge (operation "
+                   "shop.orders.Billing.charge)",
+                   "requires: Account.Use on acct-7 (path charge.payment.account)"}),
+            run.OutLines());
   EXPECT_EQ("", run.err);
 }
 

@@ -1,14 +1,14 @@
 // Puts the require-user filter in front of a small service, sends it one
 // anonymous and one authenticated call, and checks what each caller got.
 // Exits 0 when both answers are right.
-#include <authz/authz.h>
-#include <framework/framework.h>
-
 #include <deque>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
+
+#include <authz/authz.h>
+#include <framework/framework.h>
 
 namespace {
 
@@ -42,10 +42,12 @@ int main() {
       answer = result->IsError() ? result->GetError()->GetName() : result->GetOutput()->ToString();
     };
   };
-  const auto method = std::make_shared<const Zeto::Core::MethodIdentifier>("shop.orders.Billing", "charge");
+  const auto method =
+      std::make_shared<const Zeto::Core::MethodIdentifier>("shop.orders.Billing", "charge");
   const auto input = Zeto::Data::StringValue::GetInstance("order-1");
 
-  filter->Invoke(method, input, std::make_shared<Zeto::Core::AsyncActivation>(), answerInto(anonymousAnswer));
+  filter->Invoke(method, input, std::make_shared<Zeto::Core::AsyncActivation>(),
+                 answerInto(anonymousAnswer));
   auto user = std::make_shared<Zeto::Core::AsyncActivation>();
   user->authnData = std::make_shared<const Zeto::Core::AuthenticationData>(
       Zeto::Core::AuthenticationData{"u1", "basic"});
@@ -56,15 +58,16 @@ int main() {
     job();
   }
 
-  const Zeto::BaseMessage message =
-      Zeto::Message<Zeto::Authz::AuthzTag>("zeto.authz.error.no.privs", std::string("Billing.Charge"));
+  const Zeto::BaseMessage message = Zeto::Message<Zeto::Authz::AuthzTag>(
+      "zeto.authz.error.no.privs", std::string("Billing.Charge"));
   std::cout << "libzeto-authz " << Zeto::Authz::Version() << "\n"
             << "anonymous: " << anonymousAnswer << "\n"
             << "u1: " << userAnswer << "\n"
             << "message: " << message.defaultMessage << "\n";
   const bool ok = anonymousAnswer == "com.brenex.zeto.std.errors.unauthorized" &&
                   userAnswer == "\"order-1\"" &&
-                  message.defaultMessage == "The following (Billing.Charge) privileges are insufficient to user";
+                  message.defaultMessage ==
+                      "The following (Billing.Charge) privileges are insufficient to user";
   std::cout << (ok ? "consumer: OK" : "consumer: WRONG ANSWERS") << std::endl;
   return ok ? 0 : 1;
 }

@@ -4,11 +4,11 @@
 #ifndef AUTHZ_AUTHZ_MESSAGES_H_
 #define AUTHZ_AUTHZ_MESSAGES_H_
 
-#include <authz/authz_tag.h>
-#include <authz/export.h>
-#include <messages/message.h>
-
 #include <string>
+
+#include "authz/authz_tag.h"
+#include "authz/export.h"
+#include "messages/message.h"
 
 namespace Zeto {
 

@@ -8,13 +8,12 @@
 #ifndef AUTHZ_AUTHZ_VALUE_VISITOR_H_
 #define AUTHZ_AUTHZ_VALUE_VISITOR_H_
 
-#include "authz/authz_info.h"
-
 #include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "authz/authz_info.h"
 #include "authz/contained_values.h"
 #include "authz/extract_args_message.h"
 #include "authz/method_collection_privilege.h"

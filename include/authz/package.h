@@ -20,7 +20,9 @@ struct Method {
 struct Package {
   // True when the package has no default privileges (absent or an empty
   // list) and no operations at all.
-  bool empty() const { return (!defaultPrivileges || defaultPrivileges->empty()) && methods.empty(); }
+  bool empty() const {
+    return (!defaultPrivileges || defaultPrivileges->empty()) && methods.empty();
+  }
 
   PrivilegeList defaultPrivileges;        // null when none were given
   std::map<std::string, Method> methods;  // keyed by operation identifier

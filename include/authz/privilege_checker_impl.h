@@ -58,8 +58,8 @@ inline const std::vector<std::string>* FindHeld(const PrivilegeMap& map,
 // ascending order is matched in one forward pass over both lists; any other
 // is matched through a sorted copy of its positions.
 template <typename OnMissing>
-bool ForEachMissing(const std::vector<std::string>& held,
-                    const std::vector<std::string>& required, OnMissing&& onMissing) {
+bool ForEachMissing(const std::vector<std::string>& held, const std::vector<std::string>& required,
+                    OnMissing&& onMissing) {
   if (std::is_sorted(required.begin(), required.end())) {
     auto cursor = held.begin();
     for (const std::string& name : required) {
@@ -71,9 +71,8 @@ bool ForEachMissing(const std::vector<std::string>& held,
   }
   std::vector<std::size_t> order(required.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&required](std::size_t a, std::size_t b) {
-    return required[a] < required[b];
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&required](std::size_t a, std::size_t b) { return required[a] < required[b]; });
   std::vector<bool> missing(required.size(), false);
   auto cursor = held.begin();
   for (const std::size_t position : order) {
@@ -142,9 +141,8 @@ inline void PrivilegeCheckerImplHelper::AsyncValidate<InfoLevel::VerdictOnly>(
     const PrivilegeChecker::Completion& completion, const PrivilegeMap& map) {
   for (const MethodCollectionPrivilege& record : privileges) {
     const std::vector<std::string>* const held = Detail::FindHeld(map, record.objectId, user);
-    if (held == nullptr ||
-        !Detail::ForEachMissing(*held, record.privileges,
-                                [](const std::string&) { return false; })) {
+    if (held == nullptr || !Detail::ForEachMissing(*held, record.privileges,
+                                                   [](const std::string&) { return false; })) {
       Detail::Refuse(nullptr, completion);
       return;
     }
@@ -174,8 +172,9 @@ inline void PrivilegeCheckerImplHelper::AsyncValidate<InfoLevel::MissingPrivileg
       missing->push_back(name);
       return true;
     });
-    if (missing) fail(MethodCollectionPrivilege(record.objectId, record.method, record.path,
-                                                std::move(missing)));
+    if (missing)
+      fail(MethodCollectionPrivilege(record.objectId, record.method, record.path,
+                                     std::move(missing)));
   }
   if (!failed) {
     completion(nullptr, nullptr);

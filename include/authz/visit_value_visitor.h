@@ -22,8 +22,6 @@
 #ifndef AUTHZ_VISIT_VALUE_VISITOR_H_
 #define AUTHZ_VISIT_VALUE_VISITOR_H_
 
-#include "authz/authz_info.h"
-
 #include <cstddef>
 #include <list>
 #include <memory>
@@ -32,6 +30,7 @@
 
 #include <boost/utility/string_view.hpp>
 
+#include "authz/authz_info.h"
 #include "authz/contained_values.h"
 #include "authz/extract_args_message.h"
 #include "framework/compound_values.h"
@@ -164,9 +163,7 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
   }
 
   // Walks `value` with this walker's path and takes over the outcome.
-  void processStructInt(const Data::DataValuePtr& value) {
-    resolved = walk(remainingPath, value);
-  }
+  void processStructInt(const Data::DataValuePtr& value) { resolved = walk(remainingPath, value); }
 
   // Walks the field `name` of a structure with this walker's path; reports a
   // missing (or null) field.
@@ -288,9 +285,9 @@ inline bool AuthzInfo::RemoveMethodNameAndVisitValueByPath(
     ValueCallback callback, std::list<BaseMessage>& messages) {
   GetToFrontDotAndEraseIt(path);  // the method name; it is not compared
   if (path.empty()) {
-    messages.push_back(Detail::ExtractArgsMessage(
-        "Invalid input - there is no methodName in DataValue: " +
-        (input ? input->ToString() : std::string("null"))));
+    messages.push_back(
+        Detail::ExtractArgsMessage("Invalid input - there is no methodName in DataValue: " +
+                                   (input ? input->ToString() : std::string("null"))));
     return false;
   }
   VisitValueVisitor walker(path, std::move(callback), messages);

@@ -22,14 +22,14 @@ class AsyncApiResultCb {
                                       const Zeto::Progress&, const Continuation&)>;
 
   AsyncApiResultCb() = default;
-  template <typename F, typename = std::enable_if_t<
-                            !std::is_same<std::decay_t<F>, AsyncApiResultCb>::value &&
-                            std::is_constructible<Function, F&&>::value>>
+  template <typename F,
+            typename = std::enable_if_t<!std::is_same<std::decay_t<F>, AsyncApiResultCb>::value &&
+                                        std::is_constructible<Function, F&&>::value>>
   AsyncApiResultCb(F&& function)  // NOLINT(google-explicit-constructor): callables convert
       : function_(std::forward<F>(function)) {}
 
-  void operator()(const std::shared_ptr<const MethodResult>& result,
-                  const Zeto::Progress& progress, const Continuation& continuation) const {
+  void operator()(const std::shared_ptr<const MethodResult>& result, const Zeto::Progress& progress,
+                  const Continuation& continuation) const {
     function_(result, progress, continuation);
   }
   explicit operator bool() const { return static_cast<bool>(function_); }

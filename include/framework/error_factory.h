@@ -33,10 +33,10 @@ inline L10n::RequestLocalizer DefaultRequestLocalizer() {
 // T may be adapted natively: it is none of the forms that have overloads of
 // their own.
 template <typename T>
-using IsNativeError = std::integral_constant<
-    bool, !std::is_same<T, std::list<BaseMessage>>::value &&
-              !std::is_same<T, std::shared_ptr<const ListValue>>::value &&
-              !std::is_same<T, DynamicStructure>::value>;
+using IsNativeError =
+    std::integral_constant<bool, !std::is_same<T, std::list<BaseMessage>>::value &&
+                                     !std::is_same<T, std::shared_ptr<const ListValue>>::value &&
+                                     !std::is_same<T, DynamicStructure>::value>;
 
 }  // namespace Detail
 
@@ -46,10 +46,9 @@ struct ErrorFactory {
   static std::shared_ptr<const ListValue> CastMessages(const std::list<BaseMessage>& messages) {
     std::shared_ptr<const DataValue> value;
     std::list<BaseMessage> adapterMessages;
-    NativeToValueAdapter::Adapt(&messages,
-                                &NativeToValueAdapter::ListBeginMethod<
-                                    BaseMessage, std::list<BaseMessage>, 1>,
-                                &value, adapterMessages, Detail::DefaultRequestLocalizer());
+    NativeToValueAdapter::Adapt(
+        &messages, &NativeToValueAdapter::ListBeginMethod<BaseMessage, std::list<BaseMessage>, 1>,
+        &value, adapterMessages, Detail::DefaultRequestLocalizer());
     if (!value || value->GetType() != DataType::List) return nullptr;
     return value->cast<ListValue>();
   }
@@ -61,9 +60,9 @@ struct ErrorFactory {
   static std::shared_ptr<ErrorValue> GetError(const T& error) {
     std::shared_ptr<const DataValue> value;
     std::list<BaseMessage> adapterMessages;
-    const bool adapted = NativeToValueAdapter::Adapt(
-        &error, NativeToValueAdapter::AdaptMethod<T>::Get(error), &value, adapterMessages,
-        Detail::DefaultRequestLocalizer());
+    const bool adapted =
+        NativeToValueAdapter::Adapt(&error, NativeToValueAdapter::AdaptMethod<T>::Get(error),
+                                    &value, adapterMessages, Detail::DefaultRequestLocalizer());
     std::shared_ptr<ErrorValue> result = adapted && value ? value->cast<ErrorValue>() : nullptr;
     if (!result) result = BuildDirectly(error, T::kValueName);
     return result;
@@ -84,8 +83,8 @@ struct ErrorFactory {
       const Com::Brenex::Zeto::Std::Errors::Error& error, const char* name) {
     const std::shared_ptr<ErrorValue> value = ErrorValue::GetInstance(name);
     value->SetField("messages", CastMessages(error.messages));
-    value->SetField("data", error.data ? OptionalValue::GetInstance(error.data)
-                                       : OptionalValue::GetInstance());
+    value->SetField(
+        "data", error.data ? OptionalValue::GetInstance(error.data) : OptionalValue::GetInstance());
     value->SetField("error_type", IntegerValue::GetInstance(error.error_type));
     return value;
   }

@@ -59,14 +59,14 @@ class TypedListValue : public ValueKind<DataType::List> {
   std::vector<E> elements_;
 };
 
-#define ZETO_TYPED_LIST_VALUE(Name, E)                                  \
-  class ZETO_EXPORT Name final : public TypedListValue<E> {             \
-   public:                                                              \
-    static std::shared_ptr<Name> GetInstance(std::vector<E> elements);  \
-    std::string ToString() const override;                              \
-    void AcceptVisitor(ValueVisitor& visitor) const override;            \
-                                                                        \
-   private:                                                             \
+#define ZETO_TYPED_LIST_VALUE(Name, E)                                                 \
+  class ZETO_EXPORT Name final : public TypedListValue<E> {                            \
+   public:                                                                             \
+    static std::shared_ptr<Name> GetInstance(std::vector<E> elements);                 \
+    std::string ToString() const override;                                             \
+    void AcceptVisitor(ValueVisitor& visitor) const override;                          \
+                                                                                       \
+   private:                                                                            \
     explicit Name(std::vector<E> elements) : TypedListValue<E>(std::move(elements)) {} \
   }
 

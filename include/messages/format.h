@@ -16,10 +16,6 @@
 #ifndef MESSAGES_FORMAT_H_
 #define MESSAGES_FORMAT_H_
 
-#include <authz/export.h>
-
-#include <boost/utility/string_view.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +23,10 @@
 #include <ostream>
 #include <string>
 #include <system_error>
+
+#include <boost/utility/string_view.hpp>
+
+#include "authz/export.h"
 
 namespace Zeto {
 namespace Detail {
@@ -91,7 +91,8 @@ inline std::uint64_t format_atoi(boost::string_view text, std::size_t* used = nu
 
 // The characters of text from start up to end, cut at the end of the view;
 // empty when start is not less than the view's length.
-inline boost::string_view format_substr(boost::string_view text, std::size_t start, std::size_t end) {
+inline boost::string_view format_substr(boost::string_view text, std::size_t start,
+                                        std::size_t end) {
   if (start >= text.size()) return boost::string_view();
   return text.substr(start, end - start);
 }
@@ -153,7 +154,8 @@ struct FormatImpl {
   template <typename... Args>
   static std::string call(boost::string_view fmt, Args const&... args) {
     static_assert(sizeof...(Args) == N, "Zeto::FormatImpl<N>::call takes exactly N arguments");
-    Detail::format_arg const array[N == 0 ? 1 : N] = {Detail::format_arg_maker<Args>::make(args)...};
+    Detail::format_arg const array[N == 0 ? 1 : N] = {
+        Detail::format_arg_maker<Args>::make(args)...};
     std::error_code ec(0, std::system_category());
     return Detail::Format(fmt, array, N, ec);
   }

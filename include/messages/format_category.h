@@ -3,10 +3,10 @@
 #ifndef MESSAGES_FORMAT_CATEGORY_H_
 #define MESSAGES_FORMAT_CATEGORY_H_
 
-#include <authz/export.h>
-
 #include <string>
 #include <system_error>
+
+#include "authz/export.h"
 
 namespace Zeto {
 

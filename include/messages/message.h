@@ -9,12 +9,12 @@
 #ifndef MESSAGES_MESSAGE_H_
 #define MESSAGES_MESSAGE_H_
 
-#include <messages/base_message.h>
-#include <messages/format.h>
-
 #include <list>
 #include <string>
 #include <utility>
+
+#include "messages/base_message.h"
+#include "messages/format.h"
 
 namespace Zeto {
 

@@ -1,5 +1,5 @@
 // The message catalogue of libzeto-authz.
-#include <authz/authz_messages.h>
+#include "authz/authz_messages.h"
 
 #include <boost/utility/string_view.hpp>
 
@@ -27,7 +27,8 @@ constexpr CatalogueEntry kCatalogue[] = {
     {"zeto.authz.error.unauthorized", "Unauthorized"},
     {"zeto.authz.error.no.privs", "The following ({1}) privileges are insufficient to user"},
     {"zeto.authz.json.not.object", "Element: {1} is not an object"},
-    {"zeto.authentication.metadata.required", "Missing required authentication metadata for operation {1}"},
+    {"zeto.authentication.metadata.required",
+     "Missing required authentication metadata for operation {1}"},
 };
 
 static_assert(sizeof kCatalogue / sizeof kCatalogue[0] == 15, "the catalogue holds exactly 15 ids");

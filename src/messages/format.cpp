@@ -1,11 +1,12 @@
 // The message formatter and its error category.
-#include <messages/format.h>
-#include <messages/format_category.h>
+#include "messages/format.h"
 
 #include <climits>
 #include <cstdio>
 #include <sstream>
 #include <vector>
+
+#include "messages/format_category.h"
 
 namespace Zeto {
 
@@ -110,10 +111,9 @@ PrintfSpec ParseNumberSpec(boost::string_view spec) { return ParseSpec(spec, "di
 template <typename Value>
 bool PrintfTo(std::ostream& os, PrintfSpec const& spec, Value value) {
   char directive[kDirectiveSize] = {};
-  int const directiveLength = std::snprintf(directive, sizeof directive, "%%%.*s%c",
-                                            static_cast<int>(spec.body.size()),
-                                            spec.body.empty() ? "" : spec.body.data(),
-                                            spec.conversion);
+  int const directiveLength =
+      std::snprintf(directive, sizeof directive, "%%%.*s%c", static_cast<int>(spec.body.size()),
+                    spec.body.empty() ? "" : spec.body.data(), spec.conversion);
   if (directiveLength < 0 || static_cast<std::size_t>(directiveLength) >= sizeof directive) {
     return false;
   }
@@ -135,7 +135,8 @@ bool PrintfTo(std::ostream& os, PrintfSpec const& spec, Value value) {
 
 }  // namespace
 
-void formatter<char const*, false>::call(std::ostream& os, boost::string_view spec, void const* value) {
+void formatter<char const*, false>::call(std::ostream& os, boost::string_view spec,
+                                         void const* value) {
   char const* const text = static_cast<char const*>(value);
   if (text == nullptr) return;
   if (!spec.empty() && spec != "s") {
@@ -145,7 +146,8 @@ void formatter<char const*, false>::call(std::ostream& os, boost::string_view sp
   os << text;
 }
 
-void formatter<std::string, false>::call(std::ostream& os, boost::string_view spec, void const* value) {
+void formatter<std::string, false>::call(std::ostream& os, boost::string_view spec,
+                                         void const* value) {
   std::string const& text = *static_cast<std::string const*>(value);
   if (!spec.empty() && spec != "s" && ParseTextSpec(spec).valid) {
     formatter<char const*, false>::call(os, spec, text.c_str());
@@ -154,7 +156,8 @@ void formatter<std::string, false>::call(std::ostream& os, boost::string_view sp
   os.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-void formatter<unsigned int, true>::call(std::ostream& os, boost::string_view spec, void const* value) {
+void formatter<unsigned int, true>::call(std::ostream& os, boost::string_view spec,
+                                         void const* value) {
   unsigned int const number = *static_cast<unsigned int const*>(value);
   PrintfSpec parsed = ParseNumberSpec(spec);
   if (parsed.valid && PrintfTo(os, parsed, number)) return;
@@ -194,9 +197,10 @@ void FormatTo(std::ostream& os, boost::string_view fmt, format_arg const* args, 
     std::size_t const colon = content.find(':');
     boost::string_view const indexText =
         colon == boost::string_view::npos ? content : content.substr(0, colon);
-    boost::string_view const spec = colon == boost::string_view::npos
-                                        ? boost::string_view()
-                                        : format_substr(content, colon + 1, boost::string_view::npos);
+    boost::string_view const spec =
+        colon == boost::string_view::npos
+            ? boost::string_view()
+            : format_substr(content, colon + 1, boost::string_view::npos);
     std::uint64_t const index = format_atoi(indexText);
     std::uint64_t const position = index == 0 ? counter : index - 1;
     if (args == nullptr || position >= count) {
@@ -210,7 +214,8 @@ void FormatTo(std::ostream& os, boost::string_view fmt, format_arg const* args, 
   }
 }
 
-std::string Format(boost::string_view fmt, format_arg const* args, std::size_t count, std::error_code& ec) {
+std::string Format(boost::string_view fmt, format_arg const* args, std::size_t count,
+                   std::error_code& ec) {
   std::ostringstream os;
   FormatTo(os, fmt, args, count, ec);
   return os.str();

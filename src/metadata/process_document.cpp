@@ -11,8 +11,7 @@ namespace Authz {
 namespace Metadata {
 
 bool ProcessDocument(const rapidjson::Document& document, const std::shared_ptr<AuthzInfo>& info,
-                     const std::shared_ptr<Log::Logger>& logger,
-                     std::list<BaseMessage>& messages) {
+                     const std::shared_ptr<Log::Logger>& logger, std::list<BaseMessage>& messages) {
   if (document.HasParseError()) {
     LogLine(logger, 3, "AuthzMetadata: Error parsing json metadata");
     messages.push_back(Message<AuthzTag>("zeto.authz.json.parse"));

@@ -19,8 +19,7 @@ namespace Authz {
 namespace Metadata {
 
 bool ProcessDocument(const rapidjson::Document& document, const std::shared_ptr<AuthzInfo>& info,
-                     const std::shared_ptr<Log::Logger>& logger,
-                     std::list<BaseMessage>& messages);
+                     const std::shared_ptr<Log::Logger>& logger, std::list<BaseMessage>& messages);
 
 }  // namespace Metadata
 }  // namespace Authz

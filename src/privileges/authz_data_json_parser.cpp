@@ -54,8 +54,7 @@ bool AuthzDataJsonParser::Load(std::istream& stream, PrivilegeMap& map) {
   return Load(stream, map, messages);
 }
 
-rapidjson::Value::ConstMemberIterator FindMember(const rapidjson::Value& object,
-                                                 const char* name) {
+rapidjson::Value::ConstMemberIterator FindMember(const rapidjson::Value& object, const char* name) {
   rapidjson::Value::ConstMemberIterator member = object.MemberBegin();
   const rapidjson::Value::ConstMemberIterator end = object.MemberEnd();
   for (; member != end; ++member) {
@@ -69,8 +68,7 @@ std::string GetString(const rapidjson::Value& value) {
   return std::string(value.GetString(), value.GetStringLength());
 }
 
-bool ParseList(const rapidjson::Value& list, PrivilegeMap& map,
-               std::list<BaseMessage>& messages) {
+bool ParseList(const rapidjson::Value& list, PrivilegeMap& map, std::list<BaseMessage>& messages) {
   if (!list.IsArray()) {
     messages.push_back(Message<AuthzTag>("zeto.authz.json.not.array", "Root object"));
     return false;

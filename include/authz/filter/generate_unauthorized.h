@@ -20,8 +20,9 @@ struct GenerateUnauthorized {
   Core::AsyncApiResultCb resultCb;
 
   void operator()() const {
-    ReplyWithError(resultCb, Data::ErrorFactory::GetError<Com::Brenex::Zeto::Std::Errors::Unauthorized>(
-                                 std::list<BaseMessage>()));
+    ReplyWithError(resultCb,
+                   Data::ErrorFactory::GetError<Com::Brenex::Zeto::Std::Errors::Unauthorized>(
+                       std::list<BaseMessage>()));
   }
 };
 

@@ -71,8 +71,7 @@ struct AuthnSection {
             SchemaLevel::Services, componentPlace.Child("services"));
       } else if (std::strcmp(name, "operations") == 0) {
         read = ParseSchemas(
-            item->value,
-            [&tables](SchemeTable&& table) { tables.operationSchemes.merge(table); },
+            item->value, [&tables](SchemeTable&& table) { tables.operationSchemes.merge(table); },
             SchemaLevel::Operations, componentPlace.Child("operations"));
       }
       if (!read) return false;
@@ -91,8 +90,7 @@ struct AuthnSection {
       ReportWrongType(logger, messages, place, kExpectObject);
       return false;
     }
-    for (auto scheme = schemesObject.MemberBegin(); scheme != schemesObject.MemberEnd();
-         ++scheme) {
+    for (auto scheme = schemesObject.MemberBegin(); scheme != schemesObject.MemberEnd(); ++scheme) {
       const JsonPlace schemePlace = place.Child(scheme->name.GetString());
       const rapidjson::Value& definition = scheme->value;
       if (!definition.IsObject()) {

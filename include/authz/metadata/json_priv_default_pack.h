@@ -49,8 +49,8 @@ struct JsonPrivDefaultPack {
       }
       Package& package = getPackage(std::string(name), packages);
       package.defaultPrivileges = list;
-      LogLine(logger, 0, "Loading default privileges for package '", name, "': ",
-              JoinedList{*list});
+      LogLine(logger, 0, "Loading default privileges for package '", name,
+              "': ", JoinedList{*list});
       seen = true;
     }
     if (!seen) LogLine(logger, 0, "No default privileges for package(s)");

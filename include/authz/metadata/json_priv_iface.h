@@ -52,10 +52,10 @@ struct JsonPrivIface {
         return false;
       }
       const char* const dot = std::strchr(name, '.');
-      const std::size_t nameLength = dot == nullptr ? std::strlen(name)
-                                                    : static_cast<std::size_t>(dot - name);
-      if (method == nullptr || methodKey.compare(prefix.size(), std::string::npos, name,
-                                                 nameLength) != 0) {
+      const std::size_t nameLength =
+          dot == nullptr ? std::strlen(name) : static_cast<std::size_t>(dot - name);
+      if (method == nullptr ||
+          methodKey.compare(prefix.size(), std::string::npos, name, nameLength) != 0) {
         methodKey.replace(prefix.size(), std::string::npos, name, nameLength);
         auto found = package.methods.lower_bound(methodKey);
         if (found == package.methods.end() || found->first != methodKey) {
@@ -65,8 +65,8 @@ struct JsonPrivIface {
       }
       if (dot == nullptr) {
         method->privileges = list;
-        LogLine(logger, 0, "Loading privileges for Interface.method '", methodKey, "': ",
-                JoinedList{*list});
+        LogLine(logger, 0, "Loading privileges for Interface.method '", methodKey,
+                "': ", JoinedList{*list});
       } else {
         method->paramPrivileges.emplace(name, list);
         LogLine(logger, 0, "Loading privileges for Interface.method.objectId '", prefix, name,
@@ -76,7 +76,7 @@ struct JsonPrivIface {
     return true;
   }
 
-  Package& package;  // the working package of the interface's package
+  Package& package;    // the working package of the interface's package
   std::string prefix;  // the interface identifier followed by "."
   const std::shared_ptr<Log::Logger>& logger;
 };

@@ -4,7 +4,7 @@ namespace Zeto {
 namespace L10n {
 
 LanguagePreference LocaleHelpers::MakeLanguagePreference(const std::string& locale,
-                                                        std::error_code& error) {
+                                                         std::error_code& error) {
   if (locale.empty()) {
     error = std::make_error_code(std::errc::invalid_argument);
     return LanguagePreference();

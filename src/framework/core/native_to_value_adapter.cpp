@@ -18,8 +18,8 @@ bool AdaptMessage(NativeConstPtr native, std::shared_ptr<const DataValue>* slot,
       StructValue::GetInstance("com.brenex.zeto.std.localizable_message");
   value->SetField("id", StringValue::GetInstance(message.id));
   value->SetField("default_message", StringValue::GetInstance(message.defaultMessage));
-  value->SetField("args", ListValueString::GetInstance(std::vector<std::string>(
-                              message.args.begin(), message.args.end())));
+  value->SetField("args", ListValueString::GetInstance(
+                              std::vector<std::string>(message.args.begin(), message.args.end())));
   *slot = value;
   return true;
 }

@@ -22,11 +22,21 @@ std::string Quote(const std::string& text) {
   out += '"';
   for (const char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char buffer[8];
@@ -127,7 +137,9 @@ std::shared_ptr<OptionalValue> OptionalValue::GetInstance(std::shared_ptr<const 
   return std::shared_ptr<OptionalValue>(new OptionalValue(std::move(value)));
 }
 std::string OptionalValue::ToString() const { return value_ ? value_->ToString() : "null"; }
-void OptionalValue::AcceptVisitor(ValueVisitor& visitor) const { visitor.VisitOptional(Self(*this)); }
+void OptionalValue::AcceptVisitor(ValueVisitor& visitor) const {
+  visitor.VisitOptional(Self(*this));
+}
 
 // --- lists -------------------------------------------------------------------
 
@@ -149,11 +161,11 @@ std::string ListValue::ToString() const {
 }
 void ListValue::AcceptVisitor(ValueVisitor& visitor) const { visitor.VisitList(Self(*this)); }
 
-#define ZETO_TYPED_LIST_VALUE_IMPL(Name, E, Visit, TEXT)                         \
-  std::shared_ptr<Name> Name::GetInstance(std::vector<E> elements) {              \
-    return std::shared_ptr<Name>(new Name(std::move(elements)));                  \
-  }                                                                               \
-  std::string Name::ToString() const { return ListText(elements_, TEXT); }        \
+#define ZETO_TYPED_LIST_VALUE_IMPL(Name, E, Visit, TEXT)                   \
+  std::shared_ptr<Name> Name::GetInstance(std::vector<E> elements) {       \
+    return std::shared_ptr<Name>(new Name(std::move(elements)));           \
+  }                                                                        \
+  std::string Name::ToString() const { return ListText(elements_, TEXT); } \
   void Name::AcceptVisitor(ValueVisitor& visitor) const { visitor.Visit(Self(*this)); }
 
 ZETO_TYPED_LIST_VALUE_IMPL(ListValueBool, bool, VisitListBool,

@@ -23,8 +23,8 @@ bool AdaptError(NativeConstPtr native, std::shared_ptr<const DataValue>* slot, D
     return false;
   }
   value->SetField("messages", list);
-  value->SetField("data", error.data ? OptionalValue::GetInstance(error.data)
-                                     : OptionalValue::GetInstance());
+  value->SetField(
+      "data", error.data ? OptionalValue::GetInstance(error.data) : OptionalValue::GetInstance());
   value->SetField("error_type", IntegerValue::GetInstance(error.error_type));
   *slot = value;
   return true;
