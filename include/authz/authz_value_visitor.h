@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "authz/authz_info.h"
-#include "authz/contained_values.h"
-#include "authz/extract_args_message.h"
+#include "authz/internal/contained_values.h"
+#include "authz/internal/extract_args_message.h"
 #include "authz/method_collection_privilege.h"
 #include "authz/method_params_privilege.h"
 #include "authz/privilege_list.h"

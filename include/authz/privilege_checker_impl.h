@@ -22,8 +22,9 @@
 #include <vector>
 
 #include "authz/authz_messages.h"
-#include "authz/distinct_privilege_names.h"
 #include "authz/export.h"
+#include "authz/internal/distinct_privilege_names.h"
+#include "authz/internal/sort_held.h"
 #include "authz/method_collection_privilege.h"
 #include "authz/privilege_checker.h"
 #include "authz/privilege_list.h"
@@ -92,17 +93,6 @@ template <typename OnMissing>
 bool ForEachMissing(const std::vector<std::string>& held, const PrivilegeList& required,
                     OnMissing&& onMissing) {
   return !required || ForEachMissing(held, *required, std::forward<OnMissing>(onMissing));
-}
-
-// Sorts every held list that is not in order (a map built by hand).
-inline void SortHeld(PrivilegeMap& map) {
-  for (auto& object : map) {
-    for (auto& user : object.second) {
-      if (!std::is_sorted(user.second.begin(), user.second.end())) {
-        std::sort(user.second.begin(), user.second.end());
-      }
-    }
-  }
 }
 
 // Answers a refusal: an Unauthorized error whose messages name every

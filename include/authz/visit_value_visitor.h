@@ -31,8 +31,8 @@
 #include <boost/utility/string_view.hpp>
 
 #include "authz/authz_info.h"
-#include "authz/contained_values.h"
-#include "authz/extract_args_message.h"
+#include "authz/internal/contained_values.h"
+#include "authz/internal/extract_args_message.h"
 #include "framework/compound_values.h"
 #include "framework/data_value.h"
 #include "framework/list_values.h"

@@ -11,7 +11,7 @@
 #include "authz/filter/gen_error.h"
 #include "authz/filter/privilege_check_completion.h"
 #include "authz/filter/privilege_check_job.h"
-#include "authz/log_line.h"
+#include "authz/internal/log_line.h"
 #include "authz/method_collection_privilege.h"
 #include "framework/std_errors.h"
 #include "messages/base_message.h"

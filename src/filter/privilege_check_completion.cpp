@@ -1,11 +1,12 @@
 #include "authz/filter/privilege_check_completion.h"
 
+#include <ostream>
 #include <string>
 #include <utility>
 
-#include "authz/distinct_privilege_names.h"
 #include "authz/filter/reply.h"
-#include "authz/log_line.h"
+#include "authz/internal/distinct_privilege_names.h"
+#include "authz/internal/log_line.h"
 
 namespace Zeto {
 namespace Authz {
@@ -22,14 +23,14 @@ void PrivilegeCheckCompletion::operator()(const std::shared_ptr<const Data::Erro
   std::shared_ptr<const Data::ErrorValue> reply = error;
   if (!failed) {
     // The error's text is made only when the line is written.
-    if (logger) {
-      if (std::unique_ptr<Log::LogRecord> record = logger->GetRecord(1)) {
-        record->GetStream() << "Unauthorized: " << user << ".Return error: " << error->ToString();
-      }
-    }
+    LogLineWith(logger, 1, [&](std::ostream& line) {
+      line << "Unauthorized: " << user << ".Return error: " << error->ToString();
+    });
   } else {
-    const std::string joined = DistinctPrivilegeNames(*failed);
-    LogLine(logger, 1, "Unauthorized:", user, " failed privileges:", joined);
+    // So are the failed privileges' names.
+    LogLineWith(logger, 1, [&](std::ostream& line) {
+      line << "Unauthorized:" << user << " failed privileges:" << DistinctPrivilegeNames(*failed);
+    });
   }
   executor([replyCb = std::move(replyCb), reply = std::move(reply)]() {
     ReplyWithError(replyCb, reply);

@@ -1,9 +1,10 @@
 #include "authz/filter/require_user_authz.h"
 
+#include <ostream>
 #include <utility>
 
 #include "authz/filter/generate_unauthorized.h"
-#include "authz/log_line.h"
+#include "authz/internal/log_line.h"
 
 namespace Zeto {
 namespace Authz {
@@ -27,12 +28,9 @@ void RequireUserAuthz::Invoke(const std::shared_ptr<const Core::MethodIdentifier
                               const std::shared_ptr<const Data::DataValue>& input,
                               const std::shared_ptr<Core::AsyncActivation>& activation,
                               const Core::AsyncApiResultCb& resultCb) {
-  if (logger) {
-    // The operation id is made only when the line is written.
-    if (std::unique_ptr<Log::LogRecord> record = logger->GetRecord(0)) {
-      record->GetStream() << "Authz::Invoke method: " << method->ToString();
-    }
-  }
+  // The operation id is made only when the line is written.
+  LogLineWith(logger, 0,
+              [&](std::ostream& line) { line << "Authz::Invoke method: " << method->ToString(); });
 
   // A missing activation is a caller about whom nothing is known: not
   // authenticated.

@@ -1,7 +1,7 @@
 #include "metadata/process_document.h"
 
 #include "authz/authz_messages.h"
-#include "authz/log_line.h"
+#include "authz/internal/log_line.h"
 #include "authz/metadata/authn_section.h"
 #include "authz/metadata/find_member.h"
 #include "authz/metadata/json_privilege.h"

@@ -7,6 +7,8 @@
 
 #include <rapidjson/reader.h>
 
+#include "authz/internal/sort_held.h"
+#include "authz/metadata/find_member.h"
 #include "json/istream_reader.h"
 
 namespace Zeto {
@@ -17,17 +19,6 @@ namespace {
 // Stop after the root value (text after it stays in the stream), and parse
 // with an explicit stack so that deep nesting cannot exhaust the call stack.
 constexpr unsigned kParseFlags = rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag;
-
-void SortLists(PrivilegeMap& map) {
-  for (auto& object : map) {
-    for (auto& user : object.second) {
-      std::vector<std::string>& privileges = user.second;
-      if (!std::is_sorted(privileges.begin(), privileges.end())) {
-        std::sort(privileges.begin(), privileges.end());
-      }
-    }
-  }
-}
 
 }  // namespace
 
@@ -45,7 +36,7 @@ bool AuthzDataJsonParser::Load(std::istream& stream, PrivilegeMap& map,
     return false;
   }
   if (!ParseList(document, map, messages)) return false;
-  SortLists(map);
+  Detail::SortHeld(map);
   return true;
 }
 
@@ -54,13 +45,9 @@ bool AuthzDataJsonParser::Load(std::istream& stream, PrivilegeMap& map) {
   return Load(stream, map, messages);
 }
 
+// The privilege document looks members up as the metadata loader does.
 rapidjson::Value::ConstMemberIterator FindMember(const rapidjson::Value& object, const char* name) {
-  rapidjson::Value::ConstMemberIterator member = object.MemberBegin();
-  const rapidjson::Value::ConstMemberIterator end = object.MemberEnd();
-  for (; member != end; ++member) {
-    if (std::strcmp(member->name.GetString(), name) == 0) break;
-  }
-  return member;
+  return Metadata::FindMember(object, name);
 }
 
 std::string GetString(const rapidjson::Value& value) {

@@ -17,10 +17,10 @@
 #include <rapidjson/document.h>
 
 #include "authz/authz_info.h"
-#include "authz/metadata/json_place.h"
+#include "authz/internal/json_place.h"
+#include "authz/internal/wrong_type.h"
 #include "authz/metadata/json_priv_default_pack.h"
 #include "authz/metadata/json_priv_iface.h"
-#include "authz/metadata/wrong_type.h"
 #include "authz/package.h"
 #include "authz/privilege_list.h"
 #include "framework/logger.h"

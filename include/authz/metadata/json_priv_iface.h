@@ -13,10 +13,10 @@
 
 #include <rapidjson/document.h>
 
-#include "authz/log_line.h"
-#include "authz/metadata/joined_list.h"
-#include "authz/metadata/json_place.h"
-#include "authz/metadata/wrong_type.h"
+#include "authz/internal/joined_list.h"
+#include "authz/internal/json_place.h"
+#include "authz/internal/log_line.h"
+#include "authz/internal/wrong_type.h"
 #include "authz/package.h"
 #include "authz/privilege_list.h"
 #include "framework/logger.h"

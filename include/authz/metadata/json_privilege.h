@@ -12,11 +12,11 @@
 
 #include "authz/authz_info.h"
 #include "authz/authz_messages.h"
-#include "authz/log_line.h"
+#include "authz/internal/json_place.h"
+#include "authz/internal/log_line.h"
+#include "authz/internal/wrong_type.h"
 #include "authz/metadata/find_member.h"
-#include "authz/metadata/json_place.h"
 #include "authz/metadata/json_priv_component.h"
-#include "authz/metadata/wrong_type.h"
 #include "framework/logger.h"
 #include "messages/base_message.h"
 

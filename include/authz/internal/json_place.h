@@ -1,9 +1,10 @@
+// This header is internal, not API: a helper of the public headers that may change in any release.
 // JsonPlace names where a value sits in a metadata document: the member
 // names that lead from the root to it. It is built on the stack as the
 // loader descends, costs two pointers per level, and is only turned into
 // text when a line about that place is written.
-#ifndef AUTHZ_METADATA_JSON_PLACE_H_
-#define AUTHZ_METADATA_JSON_PLACE_H_
+#ifndef AUTHZ_INTERNAL_JSON_PLACE_H_
+#define AUTHZ_INTERNAL_JSON_PLACE_H_
 
 #include <ostream>
 
@@ -30,4 +31,4 @@ inline std::ostream& operator<<(std::ostream& out, const JsonPlace& place) {
 }  // namespace Metadata
 }  // namespace Authz
 }  // namespace Zeto
-#endif  // AUTHZ_METADATA_JSON_PLACE_H_
+#endif  // AUTHZ_INTERNAL_JSON_PLACE_H_

@@ -1,17 +1,18 @@
+// This header is internal, not API: a helper of the public headers that may change in any release.
 // How the metadata loader reports a value whose JSON type is not the one the
 // document format prescribes: one level-3 line that names the place and the
 // expected type, and (where the caller holds the message list) the message
 // "zeto.authz.json.parse.type". The load then fails; the value is never read
 // as the prescribed type.
-#ifndef AUTHZ_METADATA_WRONG_TYPE_H_
-#define AUTHZ_METADATA_WRONG_TYPE_H_
+#ifndef AUTHZ_INTERNAL_WRONG_TYPE_H_
+#define AUTHZ_INTERNAL_WRONG_TYPE_H_
 
 #include <list>
 #include <memory>
 
 #include "authz/authz_messages.h"
-#include "authz/log_line.h"
-#include "authz/metadata/json_place.h"
+#include "authz/internal/json_place.h"
+#include "authz/internal/log_line.h"
 #include "framework/logger.h"
 #include "messages/base_message.h"
 
@@ -47,4 +48,4 @@ inline void ReportWrongType(const std::shared_ptr<Log::Logger>& logger,
 }  // namespace Metadata
 }  // namespace Authz
 }  // namespace Zeto
-#endif  // AUTHZ_METADATA_WRONG_TYPE_H_
+#endif  // AUTHZ_INTERNAL_WRONG_TYPE_H_

@@ -1,8 +1,9 @@
+// This header is internal, not API: a helper of the public headers that may change in any release.
 // JoinedList writes a privilege list into a log line: the names in order,
 // each preceded by "," once the text written so far is not empty (so empty
 // names at the front leave no leading comma). An empty list writes nothing.
-#ifndef AUTHZ_METADATA_JOINED_LIST_H_
-#define AUTHZ_METADATA_JOINED_LIST_H_
+#ifndef AUTHZ_INTERNAL_JOINED_LIST_H_
+#define AUTHZ_INTERNAL_JOINED_LIST_H_
 
 #include <ostream>
 #include <string>
@@ -29,4 +30,4 @@ inline std::ostream& operator<<(std::ostream& out, const JoinedList& list) {
 }  // namespace Metadata
 }  // namespace Authz
 }  // namespace Zeto
-#endif  // AUTHZ_METADATA_JOINED_LIST_H_
+#endif  // AUTHZ_INTERNAL_JOINED_LIST_H_

@@ -1,8 +1,9 @@
+// This header is internal, not API: a helper of the public headers that may change in any release.
 // The message that argument extraction appends for every problem it meets:
 // the id "zeto.authz.error.extract.args" with the problem's text as its one
 // argument.
-#ifndef AUTHZ_EXTRACT_ARGS_MESSAGE_H_
-#define AUTHZ_EXTRACT_ARGS_MESSAGE_H_
+#ifndef AUTHZ_INTERNAL_EXTRACT_ARGS_MESSAGE_H_
+#define AUTHZ_INTERNAL_EXTRACT_ARGS_MESSAGE_H_
 
 #include <string>
 
@@ -24,4 +25,4 @@ inline BaseMessage ExtractArgsMessage(const std::string& text) {
 }  // namespace Detail
 }  // namespace Authz
 }  // namespace Zeto
-#endif  // AUTHZ_EXTRACT_ARGS_MESSAGE_H_
+#endif  // AUTHZ_INTERNAL_EXTRACT_ARGS_MESSAGE_H_

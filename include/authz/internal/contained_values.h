@@ -1,10 +1,11 @@
+// This header is internal, not API: a helper of the public headers that may change in any release.
 // ForEachContained goes through optionals and generic lists, which a
 // parameter path looks through, with a loop and a stack of its own instead
 // of one recursive call per level: however deeply a caller nests lists and
 // optionals in a call's input, walking it takes no more call stack than a
 // flat list does.
-#ifndef AUTHZ_CONTAINED_VALUES_H_
-#define AUTHZ_CONTAINED_VALUES_H_
+#ifndef AUTHZ_INTERNAL_CONTAINED_VALUES_H_
+#define AUTHZ_INTERNAL_CONTAINED_VALUES_H_
 
 #include <vector>
 
@@ -62,4 +63,4 @@ bool ForEachContained(const Data::DataValuePtr* first, const Data::DataValuePtr*
 }  // namespace Detail
 }  // namespace Authz
 }  // namespace Zeto
-#endif  // AUTHZ_CONTAINED_VALUES_H_
+#endif  // AUTHZ_INTERNAL_CONTAINED_VALUES_H_

@@ -1,8 +1,9 @@
+// This header is internal, not API: a helper of the public headers that may change in any release.
 // The names of the privileges of some requirement records, each once, in
 // ascending byte order, joined by "," (no blanks): the text that refusals
 // and their log lines show.
-#ifndef AUTHZ_DISTINCT_PRIVILEGE_NAMES_H_
-#define AUTHZ_DISTINCT_PRIVILEGE_NAMES_H_
+#ifndef AUTHZ_INTERNAL_DISTINCT_PRIVILEGE_NAMES_H_
+#define AUTHZ_INTERNAL_DISTINCT_PRIVILEGE_NAMES_H_
 
 #include <set>
 #include <string>
@@ -28,4 +29,4 @@ inline std::string DistinctPrivilegeNames(const std::vector<MethodCollectionPriv
 
 }  // namespace Authz
 }  // namespace Zeto
-#endif  // AUTHZ_DISTINCT_PRIVILEGE_NAMES_H_
+#endif  // AUTHZ_INTERNAL_DISTINCT_PRIVILEGE_NAMES_H_
