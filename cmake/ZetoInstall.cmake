@@ -1,14 +1,15 @@
-# Installation: the headers, the three shared libraries, a CMake package
-# (find_package(ZetoAuthz CONFIG) gives Zeto::core, Zeto::std-bindings and
-# Zeto::authz) with its version file, and zeto-authz.pc for pkg-config.
+# Installation: the headers, the four libraries (shared, or static with
+# BUILD_SHARED_LIBS=OFF), a CMake package (find_package(ZetoAuthz CONFIG)
+# gives Zeto::messages, Zeto::core, Zeto::std-bindings and Zeto::authz) with
+# its version file, and zeto-authz.pc for pkg-config.
 include(CMakePackageConfigHelpers)
 
 set(ZETO_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZetoAuthz)
 
 # The libraries find each other next to themselves wherever they are installed.
-set_target_properties(zeto-core zeto-std-bindings zeto-authz PROPERTIES INSTALL_RPATH "$ORIGIN")
+set_target_properties(zeto-messages zeto-core zeto-std-bindings zeto-authz PROPERTIES INSTALL_RPATH "$ORIGIN")
 
-install(TARGETS zeto-core zeto-std-bindings zeto-authz
+install(TARGETS zeto-messages zeto-core zeto-std-bindings zeto-authz
   EXPORT ZetoAuthzTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -27,9 +28,16 @@ install(EXPORT ZetoAuthzTargets
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ZetoAuthzConfig.cmake.in
   ${PROJECT_BINARY_DIR}/ZetoAuthzConfig.cmake
   INSTALL_DESTINATION ${ZETO_INSTALL_CMAKEDIR})
+# While the major version is 0, every minor release may break the API: 0.2
+# does not satisfy a request for 0.1.
+if(PROJECT_VERSION_MAJOR EQUAL 0)
+  set(ZETO_VERSION_COMPATIBILITY SameMinorVersion)
+else()
+  set(ZETO_VERSION_COMPATIBILITY SameMajorVersion)
+endif()
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/ZetoAuthzConfigVersion.cmake
   VERSION ${PROJECT_VERSION}
-  COMPATIBILITY SameMajorVersion)
+  COMPATIBILITY ${ZETO_VERSION_COMPATIBILITY})
 install(FILES
   ${PROJECT_BINARY_DIR}/ZetoAuthzConfig.cmake
   ${PROJECT_BINARY_DIR}/ZetoAuthzConfigVersion.cmake

@@ -40,6 +40,7 @@
 #include "authz/version.h"
 #include "authz/visit_value_visitor.h"
 #include "messages/base_message.h"
+#include "messages/export.h"
 #include "messages/format.h"
 #include "messages/format_category.h"
 #include "messages/message.h"

@@ -26,7 +26,7 @@
 
 #include <boost/utility/string_view.hpp>
 
-#include "authz/export.h"
+#include "messages/export.h"
 
 namespace Zeto {
 namespace Detail {
@@ -49,7 +49,7 @@ struct formatter;
 // pointer renders as nothing.
 template <>
 struct formatter<char const*, false> {
-  AUTHZ_EXPORT static void call(std::ostream& os, boost::string_view spec, void const* value);
+  MESSAGES_EXPORT static void call(std::ostream& os, boost::string_view spec, void const* value);
 };
 
 // std::string; the value points to the string. With an empty (or unusable)
@@ -57,7 +57,7 @@ struct formatter<char const*, false> {
 // printf-style path stops at the first NUL.
 template <>
 struct formatter<std::string, false> {
-  AUTHZ_EXPORT static void call(std::ostream& os, boost::string_view spec, void const* value);
+  MESSAGES_EXPORT static void call(std::ostream& os, boost::string_view spec, void const* value);
 };
 
 // 32-bit unsigned number; the value points to it. Directive '%' + spec + 'u',
@@ -65,17 +65,17 @@ struct formatter<std::string, false> {
 template <>
 struct formatter<unsigned int, true> {
   static_assert(sizeof(unsigned int) == 4, "the numeric formatter expects a 32-bit unsigned int");
-  AUTHZ_EXPORT static void call(std::ostream& os, boost::string_view spec, void const* value);
+  MESSAGES_EXPORT static void call(std::ostream& os, boost::string_view spec, void const* value);
 };
 
 // Writes the rendered template to os. On the first error sets ec to value 3
 // of GetFormatCategory() and returns; on success leaves ec untouched.
-AUTHZ_EXPORT void FormatTo(std::ostream& os, boost::string_view fmt, format_arg const* args,
-                           std::size_t count, std::error_code& ec);
+MESSAGES_EXPORT void FormatTo(std::ostream& os, boost::string_view fmt, format_arg const* args,
+                              std::size_t count, std::error_code& ec);
 
 // FormatTo into a fresh string stream; returns the text written, also on error.
-AUTHZ_EXPORT std::string Format(boost::string_view fmt, format_arg const* args, std::size_t count,
-                                std::error_code& ec);
+MESSAGES_EXPORT std::string Format(boost::string_view fmt, format_arg const* args,
+                                   std::size_t count, std::error_code& ec);
 
 // strtoull (base 10) of at most the first 20 characters of text. If used is
 // not null it receives the number of characters that the conversion used.

@@ -6,11 +6,11 @@
 #include <string>
 #include <system_error>
 
-#include "authz/export.h"
+#include "messages/export.h"
 
 namespace Zeto {
 
-class AUTHZ_EXPORT FormatCategory : public std::error_category {
+class MESSAGES_EXPORT FormatCategory : public std::error_category {
  public:
   ~FormatCategory() override;
   // "zETO Format Error".
@@ -21,7 +21,7 @@ class AUTHZ_EXPORT FormatCategory : public std::error_category {
 };
 
 // The one FormatCategory of the process (a function-local static).
-AUTHZ_EXPORT FormatCategory const& GetFormatCategory();
+MESSAGES_EXPORT FormatCategory const& GetFormatCategory();
 
 }  // namespace Zeto
 #endif  // MESSAGES_FORMAT_CATEGORY_H_
