@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One allowed call through the authorization filter, with an executor that
 // runs each job at once: scheme lookup, requirement collection from the
 // model and one argument path, the privilege check and the forwarding.

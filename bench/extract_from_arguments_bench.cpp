@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ExtractFromArguments over inputs with many list elements or map entries.
 #include <iterator>
 #include <list>

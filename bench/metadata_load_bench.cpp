@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading a generated metadata document of about 600 KB: from a stream
 // (parse and read), from a document parsed beforehand (read only), and, as
 // the floor, parsing the same stream into a document and nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading a user-privilege document of about 600 KB, and checking calls
 // against the loaded map at both detail levels. The parse-only benchmarks
 // compare the three ways RapidJSON can read the same bytes: our stream

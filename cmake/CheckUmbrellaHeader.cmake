@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Checks that include/authz/authz.h includes every public header of the
 # library (under authz/ and messages/, but for authz/internal/), as a sorted
 # list, and nothing under authz/internal/.

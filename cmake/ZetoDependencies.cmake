@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # RapidJSON and Boost are header-only here; both come from Debian's packages.
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h)
 if(NOT RAPIDJSON_INCLUDE_DIR)

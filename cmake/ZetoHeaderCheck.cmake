@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Every header compiles on its own: one generated source per header, each
 # including its header twice (the second time checks the include guard), all
 # built into one object library as part of the normal build.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Installation: the headers, the four libraries (shared, or static with
 # BUILD_SHARED_LIBS=OFF), a CMake package (find_package(ZetoAuthz CONFIG)
 # gives Zeto::messages, Zeto::core, Zeto::std-bindings and Zeto::authz) with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One filter driven from many threads through a thread-pool executor, with
 // the real checker at both detail levels: every call gets exactly one
 // answer, and the right one, also when the filter is destroyed while its

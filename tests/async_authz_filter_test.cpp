@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "authz/filter/async_authz_filter.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "authz/authn_schemas_config.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The authorization filter over a model and privilege data loaded from their
 // documents with the library's own loaders.
 #include <list>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fakes for the authorization filter's tests, next to the shared ones of
 // test_support.h: a next provider that records on which thread each call
 // reached it and answers it, a checker that answers with a given verdict,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the message formatter and its error category.
 #include "messages/format.h"
 

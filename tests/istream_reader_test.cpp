@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "json/istream_reader.h"
 
 #include <sstream>

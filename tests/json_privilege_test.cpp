@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "authz/metadata/json_privilege.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the message catalogue and message building.
 #include <list>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test support for the metadata loader: a logger that keeps (level, line)
 // pairs, a helper that loads a text from a stream and records everything
 // observable, and a flat text form of the model for whole-model comparisons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "authz/privilege_checker_impl.h"
 
 #include <list>

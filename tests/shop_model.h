@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A hand-built authorization model for the filter tests:
 //   shop.orders  no default privileges; its Billing service is authenticated
 //                with "basic"; Billing.charge needs Billing.Charge and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs a function on a thread with a small stack, so that a test can show
 // that some work does not recurse once per level of its input.
 #ifndef AUTHZ_TESTS_SMALL_STACK_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fakes for the edges of a provider under test, shared by the test programs:
 //   JobQueue           an executor that keeps jobs until the test runs them;
 //   RecordingProvider  a next provider that records the calls reaching it;

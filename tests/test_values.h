@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Short builders of framework values for the tests.
 #ifndef AUTHZ_TESTS_TEST_VALUES_H_
 #define AUTHZ_TESTS_TEST_VALUES_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of zeto-authz as a program: the built binary is run with arguments
 // and its standard output, standard error and exit status are compared.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Authorization is what the tool decides calls with: the model and the
 // checker built from the documents by the library's own loaders, and the
 // library's AsyncAuthzFilter, which every call goes through in front of a

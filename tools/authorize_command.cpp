@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // authorize: one call through the filter, its decision and, with --explain,
 // how it came about.
 #include <string>

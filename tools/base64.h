@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Decoding of base64 text (the standard alphabet, "+" and "/"), as blobs are
 // written in the tool's JSON input.
 #ifndef TOOLS_BASE64_H_

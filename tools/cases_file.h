@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A cases file names the documents to load and the decisions expected for a
 // list of calls:
 //

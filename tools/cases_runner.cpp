@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // test: every case of a cases file through the filter, compared with what
 // the case expects.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // check-metadata and check-privileges: load each file on its own and report
 // the loader's messages and what the file holds.
 #include <fstream>

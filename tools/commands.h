@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The subcommands. Each writes its report to `out`, returns the exit status
 // (0 or 1) and throws a ToolError for what makes it stop (status 2).
 #ifndef TOOLS_COMMANDS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading the two kinds of documents with the library's own loaders, and the
 // counts that the check subcommands report for them.
 #ifndef TOOLS_DOCUMENT_LOADING_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lines that --explain adds to a decision: how the input was read, the
 // authentication schemes the operation declares, every requirement the call
 // produced (privileges, object, and the parameter path or operation it came

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The encoding of a call's input as JSON, turned into the framework's values.
 //
 //   object -> structure        array -> generic list     string -> string

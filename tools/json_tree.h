@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // JsonNode is the tool's own reading of a JSON text: every value with its
 // kind, objects with their members in document order (duplicates kept, so
 // that they can be reported), and numbers as their literal text, so that an

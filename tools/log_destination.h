@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where --log-level sends the library's log lines: standard error.
 #ifndef TOOLS_LOG_DESTINATION_H_
 #define TOOLS_LOG_DESTINATION_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zeto-authz: checks authorization metadata and privilege documents, and the
 // decisions that calls get from them, with the library's own loaders,
 // checker and authorization filter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command line of zeto-authz, read into Options. Every problem is a
 // ToolError naming the option or argument; no value of an option is quoted
 // in it (an --input may hold secrets).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Texts that come from documents or arguments are printed through Printable,
 // so that every line the tool writes stays one line.
 #ifndef TOOLS_PRINTABLE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ToolError stops a subcommand with a one-line reason for standard error;
 // the program then exits with status 2. It is the tool's own failure path:
 // the library reports through booleans and message lists, and the tool turns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text that --help prints.
 #ifndef TOOLS_USAGE_H_
 #define TOOLS_USAGE_H_

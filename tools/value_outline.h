@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An outline of a value that names the kind of every part, so that a reader
 // sees how the tool understood an input:
 //   struct {items: list [string "a"], card: secret <secret>, n: integer 7}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Puts the require-user filter in front of a small service, sends it one
 // anonymous and one authenticated call, and checks what each caller got.
 // Exits 0 when both answers are right.

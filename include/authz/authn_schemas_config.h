@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // AuthnSchemasConfig tells which authentication schemes an operation
 // accepts, declared per operation, per service (interface) or per package
 // (any dotted prefix of an interface identifier). The application sets

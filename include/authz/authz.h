@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every public header of libzeto-authz: the model and its records, the
 // privilege checker and the privilege-data parser, the filters and their
 // reply jobs, the metadata loader and the messages.

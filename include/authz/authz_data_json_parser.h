@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // AuthzDataJsonParser reads the user-privilege document into a PrivilegeMap.
 // The document is a JSON array of entries, each an object with the texts
 // "obj" (object identifier) and "user" (user name) and the array of texts

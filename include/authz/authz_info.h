@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // AuthzInfo is the authorization model of one service: its packages with
 // their privileges and the authentication-scheme tables. Loaders fill it
 // before any call is served; afterwards any number of threads may read it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message catalogue of libzeto-authz: the 15 message ids
 // of Zeto::Message<Zeto::Authz::AuthzTag> and their default texts. Include
 // this header (not only <messages/message.h>) wherever such messages are made.

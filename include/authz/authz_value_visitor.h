@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // AuthzInfo::AuthzValueVisitor turns a value that a parameter path reached
 // into requirements: one MethodCollectionPrivilege per string, carrying the
 // parameter requirement's privileges, operation and path. Only strings can

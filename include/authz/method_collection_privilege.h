@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MethodCollectionPrivilege is one concrete requirement of a call: these
 // privileges on this object. The object is a string taken from the call's
 // arguments, or the operation identifier itself for the operation's own (or

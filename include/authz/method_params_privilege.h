@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MethodParamsPrivilege is one per-argument requirement of an operation: the
 // privileges required on every object that the parameter path designates in
 // the call's input. The path keeps its leading method-name segment.

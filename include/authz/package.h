@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A package of the model: its default privileges and its operations, each
 // with its own privileges and per-argument privileges.
 #ifndef AUTHZ_PACKAGE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PrivilegeChecker decides whether a user holds every privilege that a call
 // requires. AsyncValidate calls `completion` exactly once, on the calling
 // thread, before it returns: with a null error when the user holds them all,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PrivilegeCheckerImpl is the PrivilegeChecker that decides from a
 // PrivilegeMap (normally the one AuthzDataJsonParser loaded). A requirement
 // is met when the user has an entry for its object and holds each required

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A privilege list names the privileges required at one place of the model.
 // It is made once by the loader and then shared, never modified; null means
 // that no privileges were given there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The privileges granted to users: object identifier, then user name, then
 // the names of the privileges that user holds on that object (sorted
 // ascending after a load; duplicates kept).

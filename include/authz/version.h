@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The library's version, as "MAJOR.MINOR.PATCH".
 #ifndef AUTHZ_VERSION_H_
 #define AUTHZ_VERSION_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // AuthzInfo::VisitValueVisitor walks a call's input along a parameter path
 // and hands every value the path reaches to a callback.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The activation of a call: what the framework knows about its caller. A
 // null authnData means that the caller is not authenticated.
 #ifndef FRAMEWORK_ACTIVATION_H_

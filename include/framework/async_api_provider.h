@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // AsyncApiProvider is one link of the framework's provider chain. Invoke
 // receives every call; the provider answers it, now or later, through the
 // result callback, or passes it on to another provider.

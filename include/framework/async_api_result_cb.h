@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // AsyncApiResultCb is the result callback of a call: it takes the result, the
 // progress and a continuation. Any callable of that signature converts to it;
 // copies share nothing but what the callable's copy shares.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Structure and error values: a name and named fields, kept in ascending
 // byte order of field names. Text form: name "{" field ": " value, ... "}".
 #ifndef FRAMEWORK_COMPOUND_VALUES_H_

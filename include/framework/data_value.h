@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // DataValue is the framework's dynamic value: the input of every call and the
 // output or error of its result. Values are always owned by std::shared_ptr
 // and are immutable once shared (a compound value is filled with SetField

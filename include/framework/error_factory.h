@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ErrorFactory makes the value form of a standard error: from a native error
 // structure, or from a message list that becomes its "messages" field.
 #ifndef FRAMEWORK_ERROR_FACTORY_H_

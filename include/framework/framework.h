@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every interface of the framework stand-in.
 #ifndef FRAMEWORK_FRAMEWORK_H_
 #define FRAMEWORK_FRAMEWORK_H_

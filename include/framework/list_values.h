@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // List values: the generic ListValue holds values of any kind; the typed
 // lists hold raw elements of one kind. All of them report DataType::List.
 // Text form: "[" elements "," separated "]", secrets as "<secret>".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Localisation: the locale a value is adapted for (language preferences and
 // a time zone) and the localizer that renders texts for it. The stand-in
 // keeps texts in their default language.

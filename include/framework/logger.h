@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Logging: a Logger hands out one LogRecord per line at a numeric level (0
 // traces, 1 decisions, 3 errors), or none when that level is not written.
 // Whatever is streamed into the record's stream is one line; destroying the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MethodIdentifier names the operation of a call: an interface name (a dotted
 // identifier such as shop.orders.Billing) and a method name.
 #ifndef FRAMEWORK_METHOD_IDENTIFIER_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MethodResult is what a call answers: an output value, or an error value
 // when IsError() is true.
 #ifndef FRAMEWORK_METHOD_RESULT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The native-to-value adapter turns a native structure into a DataValue.
 // Adapt runs the structure's step function, which stores a value in its
 // output slot and may queue further entries (a native element, its step,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // OptionalValue holds one value or none ("unset"); its text form is "null"
 // when unset and the held value's text form otherwise.
 #ifndef FRAMEWORK_OPTIONAL_VALUE_H_

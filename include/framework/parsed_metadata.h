@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The framework's holder of a metadata document it has already parsed; the
 // document records its own parse result.
 #ifndef FRAMEWORK_PARSED_METADATA_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scalar value kinds: void, integer, double, boolean, string, secret and
 // blob. Each is made with GetInstance and read with GetValue.
 #ifndef FRAMEWORK_PRIMITIVE_VALUES_H_

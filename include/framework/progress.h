@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Progress of a call, passed with every result: a finished call reports
 // minimum 0, maximum 1, current 1.
 #ifndef FRAMEWORK_PROGRESS_H_

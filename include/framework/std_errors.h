@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The framework's standard errors in native form. Their value form is an
 // ErrorValue named after the error, with the fields "messages" (a list of
 // message structures), "data" (an optional) and "error_type" (an integer).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ValueKind is the common base of the concrete value classes: it fixes the
 // type code that GetType reports and that DataValue::cast compares with.
 #ifndef FRAMEWORK_VALUE_KIND_H_

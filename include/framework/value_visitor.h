@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ValueVisitor has one operation per value kind; DataValue::AcceptVisitor
 // calls the one that matches the value.
 #ifndef FRAMEWORK_VALUE_VISITOR_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // BaseMessage is a localisable message: its id, its default (English) text
 // with the arguments already filled in, and the argument texts, so that the
 // framework can render it again in another language.

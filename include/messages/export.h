@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Export macro of the message library: its compiled functions carry it;
 // everything else stays hidden.
 #ifndef MESSAGES_EXPORT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message formatter: renders a template with brace
 // placeholders ("{1}", "{}", "{2:08}") and a few typed arguments.
 //

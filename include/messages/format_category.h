@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The error category of the message formatter. There is one
 // process-wide instance, returned by GetFormatCategory().
 #ifndef MESSAGES_FORMAT_CATEGORY_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Zeto::Message<Tag>: a BaseMessage whose default text comes
 // from the catalogue selected by Tag, with its argument filled in by the
 // message formatter (messages/format.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "authz/filter/privilege_check_completion.h"
 
 #include <ostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // IStreamReader is the input stream that the JSON loaders parse from. It
 // takes characters straight from the stream's buffer (no sentry per
 // character), yet consumes the stream exactly as far as the parser went and

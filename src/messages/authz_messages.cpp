@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message catalogue of libzeto-authz.
 #include "authz/authz_messages.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "authz/metadata/load_authz_info_metadata.h"
 
 #include <rapidjson/document.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "authz/metadata/parse_stream.h"
 
 #include <rapidjson/reader.h>

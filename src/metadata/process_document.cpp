@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "metadata/process_document.h"
 
 #include "authz/authz_messages.h"

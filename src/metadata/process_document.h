@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ProcessDocument is the root step shared by the loader's entry points: it
 // checks the parse result and the root, then reads the "privilege" section
 // and after it the "authentication" section, whatever their order in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "authz/authz_data_json_parser.h"
 
 #include <algorithm>

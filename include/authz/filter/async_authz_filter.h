@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // AsyncAuthzFilter is the provider that authorizes every call before it
 // reaches the service. From the authorization model it decides whether the
 // operation declares authentication at all, which privileges the call needs

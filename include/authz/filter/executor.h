@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Executor is how a filter hands work to the framework's execution context:
 // it takes a nullary job and must run it exactly once, at once or later, on
 // any thread.

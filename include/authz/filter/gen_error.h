@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GenError<T> is the job that answers a call with the standard error T
 // (Unauthorized or OperationNotFound) carrying `messages`. It owns copies of
 // what it needs and may run on any thread.

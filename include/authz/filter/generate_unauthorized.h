@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GenerateUnauthorized is the require-user filter's refusal job: it answers a
 // call with the standard Unauthorized error whose "messages" list is empty.
 // It owns a copy of the result callback and may run on any thread.

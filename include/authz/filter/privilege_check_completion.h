@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PrivilegeCheckCompletion finishes one call once the privilege checker has
 // decided: an authorized call is forwarded to the next provider on the thread
 // that runs the completion; a refused call is answered, through the executor,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PrivilegeCheckJob is the job that the authorization filter hands to its
 // executor when a call needs privileges and carries a user: it asks the
 // checker to validate them and lets the completion finish the call. It owns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every reply of this library's filters is an error result passed with the
 // final progress (0, 1, 1) and an empty continuation.
 #ifndef AUTHZ_FILTER_REPLY_H_

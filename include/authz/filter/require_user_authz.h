@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // RequireUserAuthz is a provider that refuses unauthenticated calls to the
 // interfaces that its configuration says need a caller, and forwards every
 // other call unchanged to the next provider. It looks at no privileges and no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // RequireUserConfig says which interfaces the require-user filter refuses to
 // unauthenticated callers. Interface names are matched exactly (byte-wise,
 // case-sensitive); `required` is consulted before `exempt`, so a name in both

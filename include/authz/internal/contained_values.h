@@ -1,4 +1,5 @@
 // This header is internal, not API: a helper of the public headers that may change in any release.
+// SPDX-License-Identifier: Apache-2.0
 // ForEachContained goes through optionals and generic lists, which a
 // parameter path looks through, with a loop and a stack of its own instead
 // of one recursive call per level: however deeply a caller nests lists and

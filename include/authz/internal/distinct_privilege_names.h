@@ -1,4 +1,5 @@
 // This header is internal, not API: a helper of the public headers that may change in any release.
+// SPDX-License-Identifier: Apache-2.0
 // The names of the privileges of some requirement records, each once, in
 // ascending byte order, joined by "," (no blanks): the text that refusals
 // and their log lines show.

@@ -1,4 +1,5 @@
 // This header is internal, not API: a helper of the public headers that may change in any release.
+// SPDX-License-Identifier: Apache-2.0
 // The message that argument extraction appends for every problem it meets:
 // the id "zeto.authz.error.extract.args" with the problem's text as its one
 // argument.

@@ -1,4 +1,5 @@
 // This header is internal, not API: a helper of the public headers that may change in any release.
+// SPDX-License-Identifier: Apache-2.0
 // JoinedList writes a privilege list into a log line: the names in order,
 // each preceded by "," once the text written so far is not empty (so empty
 // names at the front leave no leading comma). An empty list writes nothing.

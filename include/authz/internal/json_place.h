@@ -1,4 +1,5 @@
 // This header is internal, not API: a helper of the public headers that may change in any release.
+// SPDX-License-Identifier: Apache-2.0
 // JsonPlace names where a value sits in a metadata document: the member
 // names that lead from the root to it. It is built on the stack as the
 // loader descends, costs two pointers per level, and is only turned into

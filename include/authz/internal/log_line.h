@@ -1,4 +1,5 @@
 // This header is internal, not API: a helper of the public headers that may change in any release.
+// SPDX-License-Identifier: Apache-2.0
 // LogLine writes one diagnostic line to an optional logger.
 #ifndef AUTHZ_INTERNAL_LOG_LINE_H_
 #define AUTHZ_INTERNAL_LOG_LINE_H_

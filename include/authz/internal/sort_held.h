@@ -1,4 +1,5 @@
 // This header is internal, not API: a helper of the public headers that may change in any release.
+// SPDX-License-Identifier: Apache-2.0
 // SortHeld puts every list of held privileges of a map in ascending byte
 // order, leaving the lists that already are untouched; duplicates stay.
 #ifndef AUTHZ_INTERNAL_SORT_HELD_H_

@@ -1,4 +1,5 @@
 // This header is internal, not API: a helper of the public headers that may change in any release.
+// SPDX-License-Identifier: Apache-2.0
 // How the metadata loader reports a value whose JSON type is not the one the
 // document format prescribes: one level-3 line that names the place and the
 // expected type, and (where the caller holds the message list) the message

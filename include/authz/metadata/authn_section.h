@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // AuthnSection reads the "authentication" section of a metadata document
 // into the model's scheme tables. Schemes are declared under "schemes" as a
 // symbolic name standing for a scheme identifier; the level objects

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // FindMember is the member lookup of the metadata loader: the first member
 // whose name equals the given name wins, so a repeated key counts only with
 // its first occurrence. Names compare as NUL-terminated texts, as the loader

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // JsonPrivComponent reads the component (or product) object of the
 // "privilege" section: its "default" object and its interface objects are
 // read into a working list of packages, and only when the whole component

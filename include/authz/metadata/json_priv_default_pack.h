@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // JsonPrivDefaultPack reads the "default" object of a component's privilege
 // description: one member per package name, whose privilege array becomes
 // the default privileges of that package in the working container.

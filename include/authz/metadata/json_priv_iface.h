@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // JsonPrivIface reads one interface object of a component's privilege
 // description into the working Package of the interface's package. A member
 // without "." (start) gives the privileges of that method; a member with "."

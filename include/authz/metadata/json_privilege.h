@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // JsonPrivilege reads the "privilege" section of a metadata document: it
 // picks the section's "component" member (or, without one, its "product"
 // member) and has JsonPrivComponent turn it into packages of the model.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // LoadAuthzInfoMetadata loads one authorization metadata document into a
 // caller's AuthzInfo: the "privilege" section appends packages, then the
 // "authentication" section adds scheme lists for names not yet present.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ParseStream parses a whole stream into a new ParsedMetadata. The root value
 // may be followed by whitespace only: other text after it is recorded as a
 // parse error (root not singular), as is an empty or whitespace-only stream.

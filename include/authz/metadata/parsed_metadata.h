@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ParsedMetadata holds one metadata document parsed by ParseStream. The
 // document keeps its parse result (error code and byte offset), so a failed
 // parse is recorded here and not reported otherwise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // SchemaLevel tells which table of the authentication-scheme configuration
 // a level object of the "authentication" section fills.
 #ifndef AUTHZ_METADATA_SCHEMA_LEVEL_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "framework/async_api_provider.h"
 #include "framework/method_result.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "framework/std_errors.h"
 
 #include "framework/compound_values.h"
