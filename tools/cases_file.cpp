@@ -134,9 +134,13 @@ TestCase ReadCase(const JsonNode& node, const std::string& file, std::size_t num
 }  // namespace
 
 CasesFile ReadCasesFile(const std::string& path) {
+  return ParseCasesFile(ReadDocumentText(path), path);
+}
+
+CasesFile ParseCasesFile(const std::string& text, const std::string& path) {
   JsonNode root;
   std::string error;
-  if (!ParseJson(ReadDocumentText(path), root, error)) {
+  if (!ParseJson(text, root, error)) {
     throw ToolError(Printable(path) + ": not valid JSON: " + error);
   }
   if (root.kind != JsonNode::Kind::Object) {

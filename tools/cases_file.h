@@ -52,6 +52,10 @@ struct CasesFile {
 // the reason for anything it cannot use.
 CasesFile ReadCasesFile(const std::string& path);
 
+// The same for the text of a cases file; `path` names it in errors and is
+// where its document paths are relative to.
+CasesFile ParseCasesFile(const std::string& text, const std::string& path);
+
 }  // namespace Tool
 }  // namespace Authz
 }  // namespace Zeto
