@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 namespace Zeto {
@@ -142,7 +143,10 @@ bool ParseJson(const std::string& text, JsonNode& root, std::string& error) {
   }
   TreeBuilder builder(root);
   rapidjson::Reader reader;
-  rapidjson::StringStream stream(text.c_str());
+  // A stream bounded by the text's length: RapidJSON's string stream steps
+  // past the terminating NUL when a multi-byte character is cut off at the
+  // end of the text, and would read beyond it.
+  rapidjson::MemoryStream stream(text.data(), text.size());
   constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag |
                               rapidjson::kParseValidateEncodingFlag |
                               rapidjson::kParseIterativeFlag;
