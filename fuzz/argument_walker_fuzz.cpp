@@ -196,14 +196,30 @@ bool Collect(const DataValuePtr& value, std::vector<std::string>& objects,
   }
   const char* kind = "";
   switch (v.GetType()) {
-    case DataType::Void: kind = "VoidValue"; break;
-    case DataType::Integer: kind = "IntegerValue"; break;
-    case DataType::Double: kind = "DoubleValue"; break;
-    case DataType::Boolean: kind = "BooleanValue"; break;
-    case DataType::Blob: kind = "BlobValue"; break;
-    case DataType::Secret: kind = "SecretValue"; break;
-    case DataType::Error: kind = "ErrorValue"; break;
-    case DataType::Struct: kind = "StructValue"; break;
+    case DataType::Void:
+      kind = "VoidValue";
+      break;
+    case DataType::Integer:
+      kind = "IntegerValue";
+      break;
+    case DataType::Double:
+      kind = "DoubleValue";
+      break;
+    case DataType::Boolean:
+      kind = "BooleanValue";
+      break;
+    case DataType::Blob:
+      kind = "BlobValue";
+      break;
+    case DataType::Secret:
+      kind = "SecretValue";
+      break;
+    case DataType::Error:
+      kind = "ErrorValue";
+      break;
+    case DataType::Struct:
+      kind = "StructValue";
+      break;
     case DataType::List:
       if (dynamic_cast<const Zeto::Data::ListValueBool*>(&v)) kind = "ListValueBool";
       if (dynamic_cast<const Zeto::Data::ListValueLong*>(&v)) kind = "ListValueLong";
@@ -211,7 +227,8 @@ bool Collect(const DataValuePtr& value, std::vector<std::string>& objects,
       if (dynamic_cast<const Zeto::Data::ListValueBlob*>(&v)) kind = "ListValueBlob";
       if (dynamic_cast<const Zeto::Data::ListValueSecret*>(&v)) kind = "ListValueSecret";
       break;
-    default: break;
+    default:
+      break;
   }
   messages.push_back(std::string(kind) + " not supported");
   return false;
@@ -262,8 +279,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<std::string> walkTexts = Texts(walkMessages);
   if (!hasPath) {
     FUZZ_CHECK(delivered.empty() && walkTexts.size() == 1 &&
-                   walkTexts[0] == "Invalid input - there is no methodName in DataValue: " +
-                                       input->ToString(),
+                   walkTexts[0] ==
+                       "Invalid input - there is no methodName in DataValue: " + input->ToString(),
                "a path without anything after its method name: " + Join(walkTexts));
   } else {
     std::vector<std::string> got;
@@ -297,14 +314,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::vector<std::string> refusalPart;
     const std::string refused = " not supported";
     for (const std::string& m : all) {
-      const bool refusal =
-          m.size() > refused.size() && m.compare(m.size() - refused.size(), refused.size(), refused) == 0;
+      const bool refusal = m.size() > refused.size() &&
+                           m.compare(m.size() - refused.size(), refused.size(), refused) == 0;
       (refusal ? refusalPart : walkPart).push_back(m);
     }
     FUZZ_CHECK(walkPart == expected.messages && refusalPart == refusals,
                "extraction messages " + Join(all));
   } else {
-    FUZZ_CHECK(Texts(messages) == walkTexts, "extraction messages " + Zeto::Fuzz::Describe(messages));
+    FUZZ_CHECK(Texts(messages) == walkTexts,
+               "extraction messages " + Zeto::Fuzz::Describe(messages));
   }
   FUZZ_CHECK(extracted == collected, "the extraction returns " + std::to_string(extracted));
   std::vector<std::string> written;

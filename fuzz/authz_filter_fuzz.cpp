@@ -55,14 +55,15 @@ const char* const kPackages[] = {"shop.orders", "shop", "shop.catalog", ""};
 const char* const kInterfaces[] = {"shop.orders.Billing", "shop.orders.Orders",
                                    "shop.catalog.Products", "Tool", ""};
 const char* const kMethods[] = {"charge", "create", "list", ""};
-const char* const kPaths[] = {"payment.account", "items.id", "items", "tags.#key",
-                              "tags.#value.owner", "", ".", "payment..account", "#other", "x"};
+const char* const kPaths[] = {
+    "payment.account",  "items.id", "items", "tags.#key", "tags.#value.owner", "", ".",
+    "payment..account", "#other",   "x"};
 const char* const kPrivileges[] = {"Billing.Charge", "Account.Use", "Orders.Read", ""};
 const char* const kSchemes[] = {"com.example.password", "none", ""};
 const char* const kUsers[] = {"alice", "bob"};
 const char* const kTexts[] = {"acct-7", "sku-1", "", "shop.orders.Billing.charge"};
-const char* const kFields[] = {"payment", "account", "items", "id", "tags", "owner",
-                               "key",     "value",   "x"};
+const char* const kFields[] = {"payment", "account", "items", "id", "tags",
+                               "owner",   "key",     "value", "x"};
 
 // Choices are read into locals first: the order in which a call's arguments
 // are evaluated differs between compilers, and a corpus must replay alike.
@@ -182,8 +183,8 @@ struct Call {
 };
 
 template <InfoLevel L>
-Outcome Decide(const std::shared_ptr<AuthzInfo>& model, const PrivilegeMap& grants, const Call& call,
-               bool withLogger) {
+Outcome Decide(const std::shared_ptr<AuthzInfo>& model, const PrivilegeMap& grants,
+               const Call& call, bool withLogger) {
   std::deque<std::function<void()>> jobs;
   const auto executor = [&jobs](std::function<void()> job) { jobs.push_back(std::move(job)); };
   const auto next = std::make_shared<CountingProvider>();

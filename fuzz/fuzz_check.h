@@ -23,8 +23,8 @@ namespace Fuzz {
 }  // namespace Fuzz
 }  // namespace Zeto
 
-#define FUZZ_CHECK(condition, what)                                             \
-  do {                                                                          \
+#define FUZZ_CHECK(condition, what)                                                 \
+  do {                                                                              \
     if (!(condition)) ::Zeto::Fuzz::Broken(#condition, (what), __FILE__, __LINE__); \
   } while (false)
 

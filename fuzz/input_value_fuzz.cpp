@@ -111,9 +111,11 @@ std::string Encode(const DataValuePtr& value) {
   if (dynamic_cast<const VoidValue*>(&v) != nullptr) return Kind("$void", "null");
   if (const auto* x = dynamic_cast<const IntegerValue*>(&v)) return std::to_string(x->GetValue());
   if (const auto* x = dynamic_cast<const DoubleValue*>(&v)) return Double(x->GetValue());
-  if (const auto* x = dynamic_cast<const BooleanValue*>(&v)) return x->GetValue() ? "true" : "false";
+  if (const auto* x = dynamic_cast<const BooleanValue*>(&v))
+    return x->GetValue() ? "true" : "false";
   if (const auto* x = dynamic_cast<const StringValue*>(&v)) return Quote(x->GetValue());
-  if (const auto* x = dynamic_cast<const SecretValue*>(&v)) return Kind("$secret", Quote(x->GetValue()));
+  if (const auto* x = dynamic_cast<const SecretValue*>(&v))
+    return Kind("$secret", Quote(x->GetValue()));
   if (const auto* x = dynamic_cast<const BlobValue*>(&v)) {
     return Kind("$blob", Quote(Base64(x->GetValue())));
   }
@@ -158,8 +160,8 @@ const std::string kReplacement = "\x7f<replaced>\x7f";
 void Replace(JsonNode& node, bool base64) {
   if (node.kind == JsonNode::Kind::String && !base64) node.text = kReplacement;
   for (JsonNode& element : node.elements) Replace(element, base64);
-  const bool special = node.members.size() == 1 && !node.members[0].first.empty() &&
-                       node.members[0].first[0] == '$';
+  const bool special =
+      node.members.size() == 1 && !node.members[0].first.empty() && node.members[0].first[0] == '$';
   for (auto& member : node.members) {
     Replace(member.second, special && (member.first == "$blob" || member.first == "$blobs"));
   }
@@ -220,9 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Replace(json, false);
     std::string replacedError;
     const DataValuePtr replaced = Zeto::Authz::Tool::ToInputValue(json, "input", replacedError);
-    FUZZ_CHECK(!replaced && replacedError == error,
-               "the error depends on a string's content: '" + error + "' and '" + replacedError +
-                   "'");
+    FUZZ_CHECK(!replaced && replacedError == error, "the error depends on a string's content: '" +
+                                                        error + "' and '" + replacedError + "'");
     FUZZ_CHECK(error.find("<replaced>") == std::string::npos, "the error quotes a string");
   }
   return 0;

@@ -20,6 +20,7 @@
 //    one its spec gave;
 //  - the whole output is the literal text with those placeholder outputs in
 //    their places.
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -149,27 +150,25 @@ std::string Render(const std::string& fmt, const format_arg* args, std::size_t c
   return Zeto::Detail::Format(boost::string_view(fmt.data(), fmt.size()), args, count, ec);
 }
 
-bool AllBlanks(const std::string& text, std::size_t from, std::size_t to) {
-  for (std::size_t i = from; i < to; ++i) {
-    if (text[i] != ' ') return false;
-  }
-  return true;
-}
-
 // The output of a text argument: all of it (std::string: every byte), its
 // text up to the first NUL, or a prefix of that text padded with blanks on
-// one side.
+// one side. Widths may be large: the test is linear in the output's length.
 bool IsTextOutput(const std::string& out, const Argument& arg) {
   const std::string text = arg.text.substr(0, arg.text.find('\0'));
   if (out == text || (arg.type == 's' && out == arg.text)) return true;
-  for (std::size_t left = 0; left <= out.size(); ++left) {
-    if (!AllBlanks(out, 0, left)) break;
-    for (std::size_t length = 0; length <= text.size() && left + length <= out.size(); ++length) {
-      if (out.compare(left, length, text, 0, length) != 0) break;
-      if (AllBlanks(out, left + length, out.size()) && (left == 0 || left + length == out.size())) {
-        return true;
-      }
-    }
+  const std::size_t most = std::min(text.size(), out.size());
+  // Left-justified: text[0, n) then blanks.
+  std::size_t matched = 0;
+  while (matched < most && out[matched] == text[matched]) ++matched;
+  const std::size_t lastWritten = out.find_last_not_of(' ');
+  const std::size_t needed = lastWritten == std::string::npos ? 0 : lastWritten + 1;
+  if (needed <= matched) return true;
+  // Right-justified: blanks then text[0, n), with n at least what follows the
+  // leading blanks.
+  const std::size_t firstWritten = out.find_first_not_of(' ');
+  const std::size_t blanks = firstWritten == std::string::npos ? out.size() : firstWritten;
+  for (std::size_t n = out.size() - blanks; n <= most; ++n) {
+    if (out.compare(out.size() - n, n, text, 0, n) == 0) return true;
   }
   return false;
 }
@@ -276,9 +275,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                      formatter.value);
     const std::string rendered = one.str();
     if (arg.type == 'u') {
-      FUZZ_CHECK(IsNumberOutput(rendered, arg.number),
-                 "spec '" + piece.spec + "' renders " + std::to_string(arg.number) + " as '" +
-                     rendered + "'");
+      FUZZ_CHECK(IsNumberOutput(rendered, arg.number), "spec '" + piece.spec + "' renders " +
+                                                           std::to_string(arg.number) + " as '" +
+                                                           rendered + "'");
     } else {
       FUZZ_CHECK(IsTextOutput(rendered, arg),
                  "spec '" + piece.spec + "' renders a text as '" + rendered + "'");

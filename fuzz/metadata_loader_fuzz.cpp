@@ -221,10 +221,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CheckSound(*first.model);
 
   const Outcome second = LoadText(text, /*withLogger=*/false);
-  FUZZ_CHECK(second.loaded == first.loaded && SameMessages(second.messages, first.messages) &&
-                 SameModel(*second.model, *first.model),
-             "a second load differs: " + Describe(first.messages) + " then " +
-                 Describe(second.messages));
+  FUZZ_CHECK(
+      second.loaded == first.loaded && SameMessages(second.messages, first.messages) &&
+          SameModel(*second.model, *first.model),
+      "a second load differs: " + Describe(first.messages) + " then " + Describe(second.messages));
   {
     auto model = FreshModel();
     std::istringstream stream(text);

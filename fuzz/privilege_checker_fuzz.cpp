@@ -130,14 +130,13 @@ template <InfoLevel L>
 Answer Check(const Case& c) {
   Answer answer;
   const auto checker = Zeto::Authz::PrivilegeCheckerImpl<L>::GetInstance(c.map);
-  checker->AsyncValidate(
-      c.user, nullptr, c.required,
-      [&answer](const std::shared_ptr<const Zeto::Data::ErrorValue>& error,
-                const PrivilegeChecker::FailedPrivileges& failed) {
-        ++answer.calls;
-        answer.error = error;
-        answer.failed = failed;
-      });
+  checker->AsyncValidate(c.user, nullptr, c.required,
+                         [&answer](const std::shared_ptr<const Zeto::Data::ErrorValue>& error,
+                                   const PrivilegeChecker::FailedPrivileges& failed) {
+                           ++answer.calls;
+                           answer.error = error;
+                           answer.failed = failed;
+                         });
   FUZZ_CHECK(answer.calls == 1,
              "the completion was called " + std::to_string(answer.calls) + " times");
   if (answer.error) {
@@ -151,12 +150,14 @@ Answer Check(const Case& c) {
 std::vector<std::pair<std::string, std::vector<std::string>>> Messages(
     const Zeto::Data::ErrorValue& error) {
   std::vector<std::pair<std::string, std::vector<std::string>>> messages;
-  const auto list = std::dynamic_pointer_cast<const Zeto::Data::ListValue>(error.GetField("messages"));
+  const auto list =
+      std::dynamic_pointer_cast<const Zeto::Data::ListValue>(error.GetField("messages"));
   FUZZ_CHECK(list != nullptr, "the error has no message list");
   for (const auto& element : list->GetElements()) {
     const auto message = std::dynamic_pointer_cast<const Zeto::Data::StructValue>(element);
     FUZZ_CHECK(message != nullptr, "a message is not a structure");
-    const auto id = std::dynamic_pointer_cast<const Zeto::Data::StringValue>(message->GetField("id"));
+    const auto id =
+        std::dynamic_pointer_cast<const Zeto::Data::StringValue>(message->GetField("id"));
     const auto args =
         std::dynamic_pointer_cast<const Zeto::Data::ListValueString>(message->GetField("args"));
     FUZZ_CHECK(id && args, "a message without id or arguments");

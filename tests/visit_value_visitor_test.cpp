@@ -235,6 +235,25 @@ TEST(VisitValueVisitorEdgeTest, ResolvedTellsWhetherEveryBranchReachedSomething)
   }
 }
 
+// Every step into a value, an optional's or a list's included, drops one
+// leading "." of what is left, as a walker of its own would; a typed list
+// left with one "." delivers every element.
+TEST(VisitValueVisitorEdgeTest, EachStepIntoAValueDropsOneDot) {
+  const DataValuePtr inner = List({Str("g1"), Str("g2")});
+  const DataValuePtr input = Struct({{"ids", Strings({"a", "b"})},
+                                     {"wrapped", Opt(Opt(Struct({{"id", Str("w")}})))},
+                                     {"groups", List({inner})}});
+  Check(input, {
+                   {"ids..", {Strings({"a", "b"})->ToString()}, {}},
+                   {"ids...", {"\"a\"", "\"b\""}, {}},
+                   {"ids....", {}, {}},
+                   {"wrapped....id", {"\"w\""}, {}},
+                   {"wrapped.....id", {}, {kErr + "Field '' not found."}},
+                   {"groups...", {inner->ToString()}, {}},
+                   {"groups....", {"\"g1\"", "\"g2\""}, {}},
+               });
+}
+
 // Lists and optionals nested far deeper than a recursive walk could follow on
 // a small stack.
 TEST(VisitValueVisitorEdgeTest, DeepNestingNeedsNoDeepStack) {

@@ -28,11 +28,11 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <boost/utility/string_view.hpp>
 
 #include "authz/authz_info.h"
-#include "authz/internal/contained_values.h"
 #include "authz/internal/extract_args_message.h"
 #include "framework/compound_values.h"
 #include "framework/data_value.h"
@@ -50,9 +50,7 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
   // Drops one leading "." of `path`, so that "a..b" walks like "a.b".
   VisitValueVisitor(boost::string_view path, ValueCallback callback,
                     std::list<BaseMessage>& messages)
-      : remainingPath(path), callback(std::move(callback)), messages(messages) {
-    if (starts_with(remainingPath, Cfg::dot())) remainingPath.remove_prefix(Cfg::dot().size());
-  }
+      : remainingPath(withoutLeadingDot(path)), callback(std::move(callback)), messages(messages) {}
 
   // True once the walk below this walker reached a value (or an optional
   // without value); for a list or a map, once every element or entry did.
@@ -143,24 +141,64 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
     return next.resolved;
   }
 
-  // Walks every value held in [first, last) with this walker's path, looking
-  // through optionals, and through lists while a path is left. Every one is
-  // walked, even after one that reaches nothing, so that no element can hide
-  // later ones from the check. True when every one resolved and no list on
-  // the way was empty.
+  // Walks every value held in [first, last) with this walker's path as the
+  // values' own walkers would, looking through optionals, and through lists
+  // while a path is left. Each optional and list on the way stands for a
+  // walker of its own, which drops one leading "." (so "a...b" walks through
+  // one optional like "a..b" without it); a list reached with nothing left
+  // is delivered whole. Every value is walked, even after one that reaches
+  // nothing, so that no element can hide later ones from the check. True
+  // when every one resolved and no list on the way was empty. The loop keeps
+  // its own stack: nesting in the input takes no call stack.
   bool walkContained(const Data::DataValuePtr* first, const Data::DataValuePtr* last) {
+    struct Range {
+      const Data::DataValuePtr* next;
+      const Data::DataValuePtr* end;
+      boost::string_view path;  // what each of these values' walkers is given
+    };
+    std::vector<Range> pending;
+    pending.push_back(Range{first, last, remainingPath});
     bool all = true;
-    Detail::ForEachContained(
-        first, last, !remainingPath.empty(),
-        [this, &all](const Data::DataValue& value) {
-          all = walk(remainingPath, value) && all;
-          return true;
-        },
-        [&all] {
-          all = false;
-          return true;
-        });
+    while (!pending.empty()) {
+      Range& range = pending.back();
+      if (range.next == range.end) {
+        pending.pop_back();
+        continue;
+      }
+      const Data::DataValuePtr* held = range.next++;
+      boost::string_view path = range.path;
+      while (*held && (*held)->GetType() == Data::DataType::Optional) {
+        const auto* optional = dynamic_cast<const Data::OptionalValue*>(held->get());
+        if (optional == nullptr) break;
+        path = withoutLeadingDot(path);
+        held = &optional->GetValue();
+      }
+      if (!*held) continue;  // holds nothing, like an optional without value
+      const auto* list = (*held)->GetType() == Data::DataType::List
+                             ? dynamic_cast<const Data::ListValue*>(held->get())
+                             : nullptr;
+      if (list == nullptr) {
+        all = walk(path, **held) && all;
+        continue;
+      }
+      const boost::string_view listPath = withoutLeadingDot(path);
+      if (listPath.empty()) {
+        callback(*held);
+        continue;
+      }
+      const Data::ListValue::Elements& elements = list->GetElements();
+      if (elements.empty()) {
+        all = false;
+        continue;
+      }
+      pending.push_back(Range{elements.data(), elements.data() + elements.size(), listPath});
+    }
     return all;
+  }
+
+  static boost::string_view withoutLeadingDot(boost::string_view path) {
+    if (starts_with(path, Cfg::dot())) path.remove_prefix(Cfg::dot().size());
+    return path;
   }
 
   // Walks `value` with this walker's path and takes over the outcome.
@@ -184,14 +222,19 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
     return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
   }
 
-  // A typed list holds primitives, which cannot take a path: its first
-  // element already shows that the list reaches nothing, so no further
+  // A typed list holds primitives, which cannot take a path: its elements
+  // reach something only when all that is left is one ".", which each
+  // element's walker drops; then every element is delivered. Otherwise no
   // element values are made.
   template <typename ElementValue, typename List>
   void visitTypedList(const std::shared_ptr<const List>& value) {
     if (process(value)) return;
-    if (value->GetElements().empty()) return;
-    processStructInt(ElementValue::GetInstance(value->GetElements().front()));
+    if (!withoutLeadingDot(remainingPath).empty()) return;
+    bool all = !value->GetElements().empty();
+    for (const auto& element : value->GetElements()) {
+      all = walk(remainingPath, *ElementValue::GetInstance(element)) && all;
+    }
+    resolved = all;
   }
 
   // A structure with a path left: a field name, or a map marker at the front.
