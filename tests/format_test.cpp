@@ -197,7 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadSpecCase{"Blank", "5 "}, BadSpecCase{"TwoDots", "1.2.3"},
         BadSpecCase{"EmbeddedNul", std::string("5\0n", 3)}, BadSpecCase{"HighByte", "\xe9"},
         BadSpecCase{"Fourteen", "00000000000005"}, BadSpecCase{"WidthBeyondInt", "2147483648"},
-        BadSpecCase{"PrecisionBeyondInt", ".9999999999"}, BadSpecCase{"Colon", "5:3"}),
+        BadSpecCase{"PrecisionBeyondInt", ".9999999999"}, BadSpecCase{"Colon", "5:3"},
+        BadSpecCase{"WidthBeyondLimit", "1048577"}, BadSpecCase{"PrecisionBeyondLimit", ".1048577"},
+        BadSpecCase{"HugeWidth", "1529276652"}),
     [](::testing::TestParamInfo<BadSpecCase> const& info) { return std::string(info.param.name); });
 
 TEST(FormatMend, ConversionMustMatchTheArgumentType) {
@@ -239,6 +241,17 @@ TEST(FormatMend, LargeWidthIsSizedExactly) {
   ASSERT_EQ(text.size(), 70001u);
   EXPECT_EQ(text.substr(0, 3), "ab ");
   EXPECT_EQ(text.back(), '|');
+}
+
+// A spec of a few characters cannot make one placeholder cost gigabytes:
+// widths and precisions up to 2^20 are honoured, larger ones are unusable.
+TEST(FormatMend, WidthAndPrecisionAreHonouredUpToTheLimit) {
+  unsigned int const value = 7u;
+  EXPECT_EQ(Zeto::FormatImpl<1>::call("{1:1048576}", value).size(), 1048576u);
+  EXPECT_EQ(Zeto::FormatImpl<1>::call("{1:.1048576}", value).size(), 1048576u);
+  EXPECT_EQ(Zeto::FormatImpl<1>::call("{1:-1048576s}|", "ab").size(), 1048577u);
+  EXPECT_EQ(Zeto::FormatImpl<1>::call("{1:1048577}", value), "7");
+  EXPECT_EQ(Zeto::FormatImpl<1>::call("{1:.2000000000}", value), "7");
 }
 
 TEST(FormatMend, NullTextPointerWritesNothing) {

@@ -10,10 +10,11 @@
 // Format specs (after the ":" of a placeholder) are honoured only when they
 // are printf flags, width and precision, optionally followed by one
 // conversion (d i o u x X for numbers, s for texts), at most 13 characters in
-// all, with width and precision fitting in an int, and without a flag whose
-// effect C leaves undefined for the conversion ("#" with s, d, i, u; "0" with
-// s). Any other spec ("n", "*", "lu", "%", "1$", ...) is treated as an empty
-// spec, so nothing but a well-formed directive ever reaches snprintf.
+// all, with width and precision of at most 1048576 (2^20, so that a short
+// spec cannot cost gigabytes), and without a flag whose effect C leaves
+// undefined for the conversion ("#" with s, d, i, u; "0" with s). Any other spec ("n", "*", "lu",
+// "%", "1$", ...) is treated as an empty spec, so nothing but a well-formed directive ever reaches
+// snprintf.
 #ifndef MESSAGES_FORMAT_H_
 #define MESSAGES_FORMAT_H_
 

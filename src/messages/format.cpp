@@ -2,7 +2,6 @@
 // The message formatter and its error category.
 #include "messages/format.h"
 
-#include <climits>
 #include <cstdio>
 #include <sstream>
 #include <vector>
@@ -50,12 +49,18 @@ struct PrintfSpec {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Reads a run of digits starting at pos; false if its value exceeds INT_MAX.
+// Largest width or precision that is honoured. A spec of a few characters
+// must not make one placeholder cost gigabytes ("{1:2000000000}"): a
+// template is text like any other, and may come from outside.
+constexpr unsigned long long kMaxFieldLength = 1u << 20;
+
+// Reads a run of digits starting at pos; false if its value exceeds
+// kMaxFieldLength.
 bool SkipNumber(boost::string_view spec, std::size_t& pos) {
   unsigned long long value = 0;
   while (pos < spec.size() && IsDigit(spec[pos])) {
     value = value * 10 + static_cast<unsigned long long>(spec[pos] - '0');
-    if (value > static_cast<unsigned long long>(INT_MAX)) return false;
+    if (value > kMaxFieldLength) return false;
     ++pos;
   }
   return true;
