@@ -450,6 +450,13 @@ TEST_F(ZetoAuthzCliTest, BadInputIsAnErrorThatNamesThePlace) {
       {R"({"b": {"$booleans": [1]}})", R"("$booleans" takes true or false, not a number)"},
       {R"({"v": {"$void": 0}})", R"("$void" takes null, not a number)"},
       {R"({"a": 1, "a": 2})", R"(input: field "a" given twice)"},
+      // Escaped surrogates without their other half are not text, either half.
+      {R"({"s": "\ud800"})", "--input: not valid JSON: the surrogate pair in string is invalid"},
+      {R"({"s": "\udc00"})", "--input: not valid JSON: the surrogate pair in string is invalid"},
+      {R"({"\udfff": 1})", "--input: not valid JSON: the surrogate pair in string is invalid"},
+      // A multi-byte character cut off at the end of the text.
+      {"\"a text long enough to live on the heap \xe1",
+       "--input: not valid JSON: invalid encoding in string"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);

@@ -41,6 +41,7 @@ class TreeBuilder {
     return Add(std::move(node));
   }
   bool String(const char* str, rapidjson::SizeType length, bool) {
+    if (HoldsSurrogate(str, length)) return false;
     JsonNode node;
     node.kind = JsonNode::Kind::String;
     node.text.assign(str, length);
@@ -48,6 +49,7 @@ class TreeBuilder {
   }
   bool StartObject() { return Open(JsonNode::Kind::Object); }
   bool Key(const char* str, rapidjson::SizeType length, bool) {
+    if (HoldsSurrogate(str, length)) return false;
     pendingKey_.assign(str, length);
     return true;
   }
@@ -62,6 +64,7 @@ class TreeBuilder {
   }
 
   bool TooDeep() const { return tooDeep_; }
+  bool LoneSurrogate() const { return loneSurrogate_; }
 
  private:
   // Places `node` in the innermost open container (or as the root) and
@@ -95,10 +98,27 @@ class TreeBuilder {
     return true;
   }
 
+  // The reader refuses an escaped high surrogate without its low half, but
+  // turns an escaped low surrogate without its high half ("\udc00") into the
+  // three bytes of a surrogate, which are not UTF-8: they start with 0xED
+  // followed by 0xA0 to 0xBF, which well-encoded input never holds.
+  bool HoldsSurrogate(const char* str, rapidjson::SizeType length) {
+    for (rapidjson::SizeType i = 0; i + 1 < length; ++i) {
+      const unsigned char lead = static_cast<unsigned char>(str[i]);
+      const unsigned char next = static_cast<unsigned char>(str[i + 1]);
+      if (lead == 0xED && next >= 0xA0 && next <= 0xBF) {
+        loneSurrogate_ = true;
+        return true;
+      }
+    }
+    return false;
+  }
+
   JsonNode& root_;
   std::vector<JsonNode*> open_;
   std::string pendingKey_;
   bool tooDeep_ = false;
+  bool loneSurrogate_ = false;
 };
 
 // Line and column (both from 1) of the byte at `offset`.
@@ -156,6 +176,10 @@ bool ParseJson(const std::string& text, JsonNode& root, std::string& error) {
   if (builder.TooDeep()) {
     error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at " +
             Place(text, result.Offset());
+  } else if (builder.LoneSurrogate()) {
+    error = LowerFirst(
+                rapidjson::GetParseError_En(rapidjson::kParseErrorStringUnicodeSurrogateInvalid)) +
+            " at " + Place(text, result.Offset());
   } else {
     error = LowerFirst(rapidjson::GetParseError_En(result.Code())) + " at " +
             Place(text, result.Offset());
