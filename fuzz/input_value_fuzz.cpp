@@ -3,8 +3,8 @@
 // "input"), given any text. For every input:
 //  - nothing is thrown; a value comes back exactly when no error is set;
 //  - the tool's JSON reader accepts exactly what RapidJSON accepts as one
-//    strict, well-encoded JSON text, short of the nesting limit and of NUL
-//    bytes, which it refuses;
+//    strict, well-encoded JSON text, short of the nesting limit, of NUL bytes
+//    and of escaped surrogates without their other half, which it refuses;
 //  - a value read writes back (in the same encoding) into a text that reads
 //    as the same value, secrets, blobs and doubles included;
 //  - an error depends on the shape of the input only, never on the content
@@ -167,6 +167,35 @@ void Replace(JsonNode& node, bool base64) {
   }
 }
 
+bool SurrogateIn(const char* text, std::size_t length) {
+  for (std::size_t i = 0; i + 1 < length; ++i) {
+    if (static_cast<unsigned char>(text[i]) == 0xED &&
+        static_cast<unsigned char>(text[i + 1]) >= 0xA0 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0xBF) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a string or a name of the document holds an escaped surrogate
+// without its other half, which RapidJSON lets through as bytes that are not
+// UTF-8, and the tool refuses.
+bool HoldsSurrogate(const rapidjson::Value& value) {
+  if (value.IsString()) return SurrogateIn(value.GetString(), value.GetStringLength());
+  if (value.IsArray()) {
+    for (const auto& element : value.GetArray()) {
+      if (HoldsSurrogate(element)) return true;
+    }
+  }
+  if (value.IsObject()) {
+    for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
+      if (HoldsSurrogate(member->name) || HoldsSurrogate(member->value)) return true;
+    }
+  }
+  return false;
+}
+
 int Depth(const rapidjson::Value& value) {
   int deepest = 0;
   if (value.IsArray()) {
@@ -204,7 +233,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     document.ParseStream<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(
         bytes);
     if (parsed) FUZZ_CHECK(!document.HasParseError(), "a text RapidJSON refuses is read as JSON");
-    if (!document.HasParseError() && Depth(document) <= Zeto::Authz::Tool::kMaxJsonDepth) {
+    if (!document.HasParseError() && Depth(document) <= Zeto::Authz::Tool::kMaxJsonDepth &&
+        !HoldsSurrogate(document)) {
       FUZZ_CHECK(parsed, "JSON that RapidJSON reads is refused: " + reason);
     }
   } else {
