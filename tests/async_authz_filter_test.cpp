@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "authz/filter/async_authz_filter.h"
 
+#include <list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -273,6 +274,41 @@ TEST_F(AsyncAuthzFilterTest, EachSituationEndsInItsOneOutcome) {
       EXPECT_EQ(withLogger ? c.lines : std::vector<std::string>(), logger->Lines());
     }
   }
+}
+
+// The anonymous-operations list only speaks for operations without any
+// authentication metadata: an operation on it that declares schemes and
+// privileges is still checked like any other.
+TEST_F(AsyncAuthzFilterTest, AnonymousListDoesNotOverrideDeclaredSchemes) {
+  const auto model = MakeModel();
+  model->authnSchemas.anonymousOperations.insert("shop.orders.Billing.charge");
+  const std::shared_ptr<const Zeto::Data::ErrorValue> refusal =
+      Zeto::Data::ErrorFactory::GetError<Com::Brenex::Zeto::Std::Errors::Unauthorized>(
+          std::list<Zeto::BaseMessage>{Zeto::BaseMessage("zeto.authz.error.no.privs", "", {})});
+  checker->Answer(refusal, nullptr);
+  const auto filter =
+      std::make_shared<AsyncAuthzFilter>(jobs.Executor(), next, model, checker, logger);
+  const auto method = Id("shop.orders.Billing", "charge");
+
+  ResultCatcher withoutPrivilege;
+  filter->Invoke(method, Charge(Str("acct-7")), ActivationFor("u2"), withoutPrivilege.Callback());
+  ResultCatcher withoutUser;
+  filter->Invoke(method, Charge(Str("acct-7")), ActivationFor(nullptr), withoutUser.Callback());
+  jobs.RunAll();
+
+  EXPECT_TRUE(next->Calls().empty());
+  const auto checks = checker->Checks();
+  ASSERT_EQ(1u, checks.size());
+  EXPECT_EQ("u2", checks[0].user);
+  EXPECT_EQ((std::vector<Requirement>{{"shop.orders.Billing.charge", {"Billing.Charge"}},
+                                      {"acct-7", {"Account.Use"}}}),
+            Requirements(checks[0].privileges));
+  ASSERT_EQ(1u, withoutPrivilege.Replies().size());
+  ASSERT_TRUE(withoutPrivilege.Replies()[0].result);
+  EXPECT_EQ(refusal, withoutPrivilege.Replies()[0].result->GetError());
+  ASSERT_EQ(1u, withoutUser.Replies().size());
+  EXPECT_EQ(kUnauthorized + std::string(" zeto.authz.error.no.user()"),
+            Describe(withoutUser.Replies()[0].result));
 }
 
 // A logger that declines the trace level still gets the decision lines.

@@ -499,6 +499,13 @@ TEST_F(ZetoAuthzCliTest, CheckMetadataReportsMessagesAndCounts) {
                    bad + ": failed to load, kept: 0 packages, 0 operations, 0 parameter paths, "
                          "0 scheme entries (0 package, 0 service, 0 operation)"}),
             run.OutLines());
+  // A failing file fails the run wherever it stands.
+  const ToolRun badFirst = Tool({"check-metadata", "--no-authentication-scheme",
+                                 "com.example.noauth", bad, Example("authz-metadata.json")});
+  EXPECT_EQ(1, badFirst.status) << badFirst.err;
+  const Lines lines = run.OutLines();
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_EQ((Lines{lines[1], lines[2], lines[0]}), badFirst.OutLines());
 
   // The no-authentication scheme is refused above operation level.
   const std::string anonymousPackage = File("anon.json", R"({"authentication": {"component": {
@@ -526,6 +533,14 @@ TEST_F(ZetoAuthzCliTest, CheckPrivilegesReportsMessagesAndCounts) {
                    bad + ": failed to load, kept: 1 object, 1 user, 1 grant"}),
             run.OutLines());
   EXPECT_EQ(0, Tool({"check-privileges", Example("privileges.json")}).status);
+  // A failing file fails the run wherever it stands.
+  const ToolRun badFirst = Tool({"check-privileges", bad, Example("privileges.json")});
+  EXPECT_EQ(1, badFirst.status) << badFirst.err;
+  EXPECT_EQ((Lines{bad + ": zeto.authz.json.no.item: Element: (user) is not found",
+                   bad + ": zeto.authz.json.parse.item: Failed to parse item (2)",
+                   bad + ": failed to load, kept: 1 object, 1 user, 1 grant",
+                   Example("privileges.json") + ": loaded: 10 objects, 3 users, 13 grants"}),
+            badFirst.OutLines());
   ExpectError(Tool({"check-privileges", dir_.string()}), ": cannot read: it is a directory");
 }
 
