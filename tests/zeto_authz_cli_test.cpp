@@ -486,6 +486,59 @@ TEST_F(ZetoAuthzCliTest, NoSecretIsEverPrinted) {
   EXPECT_EQ(std::string::npos, refused.err.find(secret));
 }
 
+// Every byte that could break a line or drive a terminal is printed as an
+// escape, in the explanation and in error lines alike; valid UTF-8 text
+// beyond ASCII is printed as it is.
+TEST_F(ZetoAuthzCliTest, ControlBytesArePrintedAsEscapes) {
+  const struct {
+    const char* name;
+    std::string raw;
+    std::string printed;
+  } cases[] = {
+      {"C0 controls", "\x01\x1b\x1f", "\\x01\\x1b\\x1f"},
+      {"line breaks and tab", "\n\r\t", "\\n\\r\\t"},
+      {"DEL", "\x7f", "\\x7f"},
+      {"lone continuation byte", "\x80", "\\x80"},
+      {"byte that UTF-8 never uses", "\xff", "\\xff"},
+      {"sequence cut short", "\xc3", "\\xc3"},
+      {"overlong form", "\xc0\xaf", "\\xc0\\xaf"},
+      {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+      {"valid UTF-8", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+       "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string raw = "a" + c.raw + "b";
+    const std::string printed = "a" + c.printed + "b";
+    const ToolRun explained =
+        Authorize({"--operation", "shop.catalog.Products.browse", "--user", raw, "--explain"});
+    EXPECT_EQ(0, explained.status) << explained.err;
+    ASSERT_LE(2u, explained.OutLines().size()) << explained.out;
+    EXPECT_EQ("user: " + printed, explained.OutLines()[1]);
+    ExpectError(Tool({raw}), "unknown subcommand '" + printed + "'");
+  }
+
+  // Bytes that reach the tool inside JSON texts.
+  const ToolRun fromInput =
+      Authorize({"--operation", "shop.orders.Billing.charge", "--user", "alice", "--input",
+                 R"({"n\u007f": 1, "payment": {"account": "a\u0001\u007fb"}})", "--explain"});
+  EXPECT_EQ(1, fromInput.status) << fromInput.err;
+  EXPECT_EQ(R"(input: struct {n\x7f: integer 1, payment: struct {account: string "a\u0001\x7fb"}})",
+            InputLine(fromInput));
+  const Lines lines = fromInput.OutLines();
+  EXPECT_NE(lines.end(),
+            std::find(lines.begin(), lines.end(),
+                      R"(requires: Account.Use on a\x01\x7fb (path charge.payment.account))"))
+      << fromInput.out;
+  EXPECT_EQ(R"(input: strings ["a\x7f\u001b"])",
+            InputLine(Authorize({"--operation", "shop.catalog.Products.browse", "--input",
+                                 R"({"$strings": ["a\u007f\u001b"]})", "--explain"})));
+  ExpectError(Authorize({"--operation", "shop.catalog.Products.browse", "--input",
+                         R"({"a": {"$x\u007f\u001b": 1}})"}),
+              R"(input.a: unknown kind "$x\x7f\x1b")");
+}
+
 TEST_F(ZetoAuthzCliTest, CheckMetadataReportsMessagesAndCounts) {
   const std::string bad = File("bad-metadata.json", R"({"privilege": {"component": {}},
     "authentication": {"component": {"packages": {"shop": ["nosuch"]}}}})");
