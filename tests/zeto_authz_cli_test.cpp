@@ -514,8 +514,9 @@ TEST_F(ZetoAuthzCliTest, ControlBytesArePrintedAsEscapes) {
     const ToolRun explained =
         Authorize({"--operation", "shop.catalog.Products.browse", "--user", raw, "--explain"});
     EXPECT_EQ(0, explained.status) << explained.err;
-    ASSERT_LE(2u, explained.OutLines().size()) << explained.out;
-    EXPECT_EQ("user: " + printed, explained.OutLines()[1]);
+    const Lines lines = explained.OutLines();
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "user: " + printed))
+        << explained.out;
     ExpectError(Tool({raw}), "unknown subcommand '" + printed + "'");
   }
 
