@@ -334,6 +334,9 @@ TEST_F(AsyncAuthzFilterTest, AnonymousListDoesNotOverrideDeclaredSchemes) {
   verdict = Zeto::Data::ErrorFactory::GetError<Com::Brenex::Zeto::Std::Errors::Unauthorized>(
       std::list<Zeto::BaseMessage>{Zeto::BaseMessage("zeto.authz.error.no.privs", "", {})});
 
+  ExpectRefused(Run({"shop.orders.Billing", "charge", Charge(Str("acct-7")), nullptr}, true),
+                kUnauthorized, {{"zeto.authz.error.no.user", "No username in authn data", {}}});
+
   const Observed withoutPrivilege =
       Run({"shop.orders.Billing", "charge", Charge(Str("acct-7")), "u2"}, true);
   EXPECT_TRUE(withoutPrivilege.forwarded.empty());
@@ -345,9 +348,6 @@ TEST_F(AsyncAuthzFilterTest, AnonymousListDoesNotOverrideDeclaredSchemes) {
   ASSERT_EQ(1u, withoutPrivilege.replies.size());
   ASSERT_TRUE(withoutPrivilege.replies[0].result);
   EXPECT_EQ(verdict, withoutPrivilege.replies[0].result->GetError());
-
-  ExpectRefused(Run({"shop.orders.Billing", "charge", Charge(Str("acct-7")), nullptr}, true),
-                kUnauthorized, {{"zeto.authz.error.no.user", "No username in authn data", {}}});
 }
 
 // A logger that declines the trace level still gets the decision lines.
