@@ -146,9 +146,11 @@ class AsyncAuthzFilterTest : public ::testing::Test {
                                               withLogger ? logger : nullptr);
   }
 
-  // Invokes a fresh filter once, drops the filter before its jobs run (they
-  // must not need it), then runs them. The checker answers with `verdict`.
-  Observed Run(const Call& call, bool withLogger) {
+  // Invokes a fresh filter once with `call` (a Call, or a table row with the
+  // same fields), drops the filter before its jobs run (they must not need
+  // it), then runs them. The checker answers with `verdict`.
+  template <typename CallFields>
+  Observed Run(const CallFields& call, bool withLogger) {
     next = std::make_shared<NextProvider>();
     checker = std::make_shared<FakeChecker>();
     checker->Answer(verdict, nullptr);
@@ -192,24 +194,33 @@ TEST_F(AsyncAuthzFilterTest, ToStringNamesTheFullFilter) {
 TEST_F(AsyncAuthzFilterTest, ForwardedAtOnceWithoutACheck) {
   const struct {
     const char* name;
-    Call call;
+    const char* interfaceName;
+    const char* methodName;
+    DataValuePtr input;
+    const char* user;
     Lines lines;
   } cases[] = {
       {"no metadata, anonymous operation: arguments and user are not looked at",
-       {"shop.legacy.Health", "check", Charge(Int(7)), nullptr},
+       "shop.legacy.Health",
+       "check",
+       Charge(Int(7)),
+       nullptr,
        {"0:Authz::Invoke method: shop.legacy.Health.check",
         "1:shop.legacy.Health.check implicitly allows anonymous access."}},
       {"no privileges required: forwarded even without a user",
-       {"shop.orders.Billing", "status", Charge(Int(7)), nullptr},
+       "shop.orders.Billing",
+       "status",
+       Charge(Int(7)),
+       nullptr,
        {"0:Authz::Invoke method: shop.orders.Billing.status",
         "1:Authorized: no privileges required"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Observed logged = Run(c.call, true);
+    const Observed logged = Run(c, true);
     ExpectForwardedAtOnce(logged);
     EXPECT_EQ(c.lines, logged.lines);
-    const Observed quiet = Run(c.call, false);
+    const Observed quiet = Run(c, false);
     ExpectForwardedAtOnce(quiet);
     EXPECT_TRUE(quiet.lines.empty());
   }
@@ -218,16 +229,25 @@ TEST_F(AsyncAuthzFilterTest, ForwardedAtOnceWithoutACheck) {
 TEST_F(AsyncAuthzFilterTest, CheckedThenForwarded) {
   const struct {
     const char* name;
-    Call call;
+    const char* interfaceName;
+    const char* methodName;
+    DataValuePtr input;
+    const char* user;
     std::vector<Requirement> checked;
     Lines lines;
   } cases[] = {
       {"privileges required, user present: checked with every requirement in order",
-       {"shop.orders.Billing", "charge", Charge(Str("acct-7")), "u1"},
+       "shop.orders.Billing",
+       "charge",
+       Charge(Str("acct-7")),
+       "u1",
        {{"shop.orders.Billing.charge", {"Billing.Charge"}}, {"acct-7", {"Account.Use"}}},
        {"0:Authz::Invoke method: shop.orders.Billing.charge", "1:Authorized:u1"}},
       {"optional paths that reach nothing are logged in order and the call goes on",
-       {"shop.orders.Billing", "tag", Charge(Str("acct-7")), "u1"},
+       "shop.orders.Billing",
+       "tag",
+       Charge(Str("acct-7")),
+       "u1",
        {{"shop.orders.Billing.tag", {"Billing.Tag"}}},
        {"0:Authz::Invoke method: shop.orders.Billing.tag",
         "1:Extracting arguments fails (considered as optional field): " + kExtractErr +
@@ -238,10 +258,10 @@ TEST_F(AsyncAuthzFilterTest, CheckedThenForwarded) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Observed logged = Run(c.call, true);
+    const Observed logged = Run(c, true);
     ExpectCheckedAndForwarded(logged, c.checked);
     EXPECT_EQ(c.lines, logged.lines);
-    const Observed quiet = Run(c.call, false);
+    const Observed quiet = Run(c, false);
     ExpectCheckedAndForwarded(quiet, c.checked);
     EXPECT_TRUE(quiet.lines.empty());
   }
@@ -250,19 +270,28 @@ TEST_F(AsyncAuthzFilterTest, CheckedThenForwarded) {
 TEST_F(AsyncAuthzFilterTest, RefusedAsOperationNotFound) {
   const struct {
     const char* name;
-    Call call;
+    const char* interfaceName;
+    const char* methodName;
+    DataValuePtr input;
+    const char* user;
     std::vector<MessageTexts> messages;
     Lines lines;
   } cases[] = {
       {"no metadata, not anonymous, although privileges are declared",
-       {"shop.legacy.Admin", "drop", Charge(Str("acct-7")), "u1"},
+       "shop.legacy.Admin",
+       "drop",
+       Charge(Str("acct-7")),
+       "u1",
        {{"zeto.authentication.metadata.required",
          "Missing required authentication metadata for operation shop.legacy.Admin.drop",
          {"shop.legacy.Admin.drop"}}},
        {"0:Authz::Invoke method: shop.legacy.Admin.drop",
         "1: no authn. schema found for shop.legacy.Admin.drop"}},
       {"anonymous set is matched exactly",
-       {"shop.legacy.Health", "Check", Charge(Str("a")), "u1"},
+       "shop.legacy.Health",
+       "Check",
+       Charge(Str("a")),
+       "u1",
        {{"zeto.authentication.metadata.required",
          "Missing required authentication metadata for operation shop.legacy.Health.Check",
          {"shop.legacy.Health.Check"}}},
@@ -271,10 +300,10 @@ TEST_F(AsyncAuthzFilterTest, RefusedAsOperationNotFound) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Observed logged = Run(c.call, true);
+    const Observed logged = Run(c, true);
     ExpectRefused(logged, kNotFound, c.messages);
     EXPECT_EQ(c.lines, logged.lines);
-    const Observed quiet = Run(c.call, false);
+    const Observed quiet = Run(c, false);
     ExpectRefused(quiet, kNotFound, c.messages);
     EXPECT_TRUE(quiet.lines.empty());
   }
@@ -285,30 +314,48 @@ TEST_F(AsyncAuthzFilterTest, RefusedAsUnauthorizedWithoutACheck) {
       {"zeto.authz.error.no.user", "No username in authn data", {}}};
   const struct {
     const char* name;
-    Call call;
+    const char* interfaceName;
+    const char* methodName;
+    DataValuePtr input;
+    const char* user;
     std::vector<MessageTexts> messages;
     Lines lines;
   } cases[] = {
       {"extraction fails: refused with its messages before any user lookup",
-       {"shop.orders.Billing", "charge", Charge(Int(7)), nullptr},
+       "shop.orders.Billing",
+       "charge",
+       Charge(Int(7)),
+       nullptr,
        {{"zeto.authz.error.extract.args",
          kExtractErr + "IntegerValue not supported",
          {"IntegerValue not supported"}}},
        {"0:Authz::Invoke method: shop.orders.Billing.charge"}},
       {"extraction fails without a message",
-       {"shop.orders.Billing", "charge", Charge(Strings({})), "u1"},
+       "shop.orders.Billing",
+       "charge",
+       Charge(Strings({})),
+       "u1",
        {},
        {"0:Authz::Invoke method: shop.orders.Billing.charge"}},
       {"privileges required, no user",
-       {"shop.orders.Billing", "charge", Charge(Str("acct-7")), nullptr},
+       "shop.orders.Billing",
+       "charge",
+       Charge(Str("acct-7")),
+       nullptr,
        noUser,
        {"0:Authz::Invoke method: shop.orders.Billing.charge", "3:No user found in activation"}},
       {"privileges required, empty user name",
-       {"shop.orders.Billing", "charge", Charge(Str("acct-7")), ""},
+       "shop.orders.Billing",
+       "charge",
+       Charge(Str("acct-7")),
+       "",
        noUser,
        {"0:Authz::Invoke method: shop.orders.Billing.charge", "3:No user found in activation"}},
       {"privileges required, no user, anonymous scheme declared",
-       {"shop.orders.Public", "ping", Charge(Str("acct-7")), nullptr},
+       "shop.orders.Public",
+       "ping",
+       Charge(Str("acct-7")),
+       nullptr,
        noUser,
        {"0:Authz::Invoke method: shop.orders.Public.ping",
         "3:shop.orders.Public.ping: authn/authz mismatch. Allows anonymous access but requires "
@@ -317,10 +364,10 @@ TEST_F(AsyncAuthzFilterTest, RefusedAsUnauthorizedWithoutACheck) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Observed logged = Run(c.call, true);
+    const Observed logged = Run(c, true);
     ExpectRefused(logged, kUnauthorized, c.messages);
     EXPECT_EQ(c.lines, logged.lines);
-    const Observed quiet = Run(c.call, false);
+    const Observed quiet = Run(c, false);
     ExpectRefused(quiet, kUnauthorized, c.messages);
     EXPECT_TRUE(quiet.lines.empty());
   }
@@ -334,11 +381,11 @@ TEST_F(AsyncAuthzFilterTest, AnonymousListDoesNotOverrideDeclaredSchemes) {
   verdict = Zeto::Data::ErrorFactory::GetError<Com::Brenex::Zeto::Std::Errors::Unauthorized>(
       std::list<Zeto::BaseMessage>{Zeto::BaseMessage("zeto.authz.error.no.privs", "", {})});
 
-  ExpectRefused(Run({"shop.orders.Billing", "charge", Charge(Str("acct-7")), nullptr}, true),
+  ExpectRefused(Run(Call{"shop.orders.Billing", "charge", Charge(Str("acct-7")), nullptr}, true),
                 kUnauthorized, {{"zeto.authz.error.no.user", "No username in authn data", {}}});
 
   const Observed withoutPrivilege =
-      Run({"shop.orders.Billing", "charge", Charge(Str("acct-7")), "u2"}, true);
+      Run(Call{"shop.orders.Billing", "charge", Charge(Str("acct-7")), "u2"}, true);
   EXPECT_TRUE(withoutPrivilege.forwarded.empty());
   ASSERT_EQ(1u, withoutPrivilege.checks.size());
   EXPECT_EQ("u2", withoutPrivilege.checks[0].user);
