@@ -133,6 +133,7 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
   // Walks `value` with the rest of `path` in a fresh walker; true when that
   // walk resolved. A null value holds nothing, like an optional without value.
   bool walk(boost::string_view path, const Data::DataValuePtr& value) {
+    // Deliberate (see doc/design.md): a null value holds nothing.
     return !value || walk(path, *value);
   }
   bool walk(boost::string_view path, const Data::DataValue& value) {
@@ -150,6 +151,7 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
   // nothing, so that no element can hide later ones from the check. True
   // when every one resolved and no list on the way was empty. The loop keeps
   // its own stack: nesting in the input takes no call stack.
+  // Deliberate (see doc/design.md): every element of a list is walked, in a loop.
   bool walkContained(const Data::DataValuePtr* first, const Data::DataValuePtr* last) {
     struct Range {
       const Data::DataValuePtr* next;
@@ -208,6 +210,7 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
   // missing (or null) field.
   void processStructInt(const Fields& fields, boost::string_view name) {
     const auto found = fields.find(std::string(name.data(), name.size()));
+    // Deliberate (see doc/design.md): a null field counts as absent.
     if (found == fields.end() || !found->second) {
       std::string text = "Field '";
       text.append(name.data(), name.size());
@@ -226,6 +229,7 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
   // reach something only when all that is left is one ".", which each
   // element's walker drops; then every element is delivered. Otherwise no
   // element values are made.
+  // Deliberate (see doc/design.md): a typed list makes element values only for a lone ".".
   template <typename ElementValue, typename List>
   void visitTypedList(const std::shared_ptr<const List>& value) {
     if (process(value)) return;
@@ -282,6 +286,7 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
   // any other structure's own fields are the map's entries. (Going by the
   // presence of one such field would let a caller who adds a map key named
   // "key" or "value" hide every other entry.)
+  // Deliberate (see doc/design.md): a map entry has exactly `key` and `value`.
   static bool isMapEntry(const Fields& fields) {
     if (fields.size() != 2) return false;
     auto field = fields.begin();
@@ -303,6 +308,7 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
       resolved = walk(remainingPath, field->second);
       return;
     }
+    // Deliberate (see doc/design.md): every map entry is walked; an empty map resolves nothing.
     bool all = !fields.empty();
     for (const auto& field : fields) {
       const bool entryResolved =
