@@ -94,6 +94,13 @@ class TreeBuilder {
     }
     return 0;
   }
+  // The offset of the bracket the reader is at: the iterative reader
+  // reports a bracket before it takes it, the recursive one after.
+  std::size_t Bracket(char bracket) const {
+    const std::size_t at = stream_.Tell();
+    if (at < text_.size() && text_[at] == bracket) return at;
+    return at > 0 ? at - 1 : 0;
+  }
   void Place(JsonValue&& value) {
     const auto index = static_cast<std::uint32_t>(tree_.values.size());
     tree_.values.push_back(std::move(value));
@@ -113,14 +120,15 @@ class TreeBuilder {
   bool Open(JsonKind kind) {
     JsonValue value;
     value.kind = kind;
-    value.offset = stream_.Tell() - 1;
+    value.offset = Bracket(kind == JsonKind::Object ? '{' : '[');
     const auto index = static_cast<std::uint32_t>(tree_.values.size());
     Place(std::move(value));
     open_.push_back(index);
     return true;
   }
   bool Close() {
-    tree_.values[open_.back()].end = stream_.Tell();
+    JsonValue& value = tree_.values[open_.back()];
+    value.end = Bracket(value.kind == JsonKind::Object ? '}' : ']') + 1;
     open_.pop_back();
     return true;
   }

@@ -136,6 +136,7 @@ class Linter {
   void Shadowed() {
     for (std::size_t j = 1; j < documents_.size(); ++j) {
       const DocumentDeclarations& later = declarations_[j];
+      std::map<std::string, bool> sameAsEarlier;  // shadowed packages: whether equal
       std::set<std::string> stored;
       for (const Package& package : models_[j]->packages) stored.insert(package.name);
       for (const std::string& name : stored) {
@@ -145,6 +146,7 @@ class Linter {
           const Package* earlier = FindPackage(*models_[i], name);
           if (earlier == nullptr) continue;
           const bool same = SamePackage(*earlier, *FindPackage(*models_[j], name));
+          sameAsEarlier[name] = same;
           const auto first = declarations_[i].packages.find(name);
           Add(mention->second, "shadowed-declaration", same ? Severity::Warning : Severity::Error,
               "package " + Quoted(name) + " is declared first in " + Where(first, i) +
@@ -158,7 +160,11 @@ class Linter {
         for (std::size_t i = 0; i < j; ++i) {
           const auto first = declarations_[i].interfaces.find(iface.first);
           if (first == declarations_[i].interfaces.end()) continue;
-          Add(iface.second, "shadowed-declaration", Severity::Error,
+          const std::size_t dot = iface.first.rfind('.');
+          const auto package = sameAsEarlier.find(
+              dot == std::string::npos ? std::string() : iface.first.substr(0, dot));
+          const bool same = package != sameAsEarlier.end() && package->second;
+          Add(iface.second, "shadowed-declaration", same ? Severity::Warning : Severity::Error,
               "interface " + Quoted(iface.first) + " is declared first in " +
                   first->second.Where() + ", whose package wins: this declaration is shadowed");
           break;
