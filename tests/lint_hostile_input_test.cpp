@@ -86,7 +86,7 @@ TEST(LintHostileInputTest, MalformedJsonGivesASyntaxFinding) {
                                               "\xff\xfe",
                                               "[\"\x01\"]",
                                               "-",
-                                              "01"};
+                                              "[01]"};
   for (const std::string& text : documents) {
     SCOPED_TRACE(text);
     const std::vector<Finding> findings = LintDocuments({{"m.json", text}}, {{"p.json", text}});
