@@ -161,4 +161,29 @@ TEST(LintHostileInputTest, ManyMembersAndDuplicates) {
   EXPECT_TRUE(FormatDocument({"m.json", text}).formatted);
 }
 
+TEST(LintHostileInputTest, ManyDistinctNamesAreCheckedWithoutEndlessSuggestions) {
+  // Every required privilege differs from every granted one by one letter:
+  // the worst case for "did you mean".
+  constexpr int kNames = 20000;
+  std::string methods;
+  std::string grants;
+  for (int i = 0; i < kNames; ++i) {
+    const std::string n = std::to_string(100000 + i);
+    methods += std::string(i ? ", " : "") + "\"m" + n + "\": [\"Req" + n + "\"]";
+    grants += std::string(i ? ", " : "") + "{\"obj\": \"a.I.m" + n +
+              "\", \"user\": \"u\", \"privs\": [\"Grt" + n + "\"]}";
+  }
+  const std::vector<Finding> findings =
+      LintDocuments({{"m.json", R"({"privilege": {"component": {"a.I": {)" + methods + "}}}}"}},
+                    {{"p.json", "[" + grants + "]"}});
+  std::size_t unheld = 0;
+  std::size_t unrequired = 0;
+  for (const Finding& finding : findings) {
+    unheld += finding.id == "unheld-privilege" ? 1 : 0;
+    unrequired += finding.id == "unrequired-privilege" ? 1 : 0;
+  }
+  EXPECT_EQ(static_cast<std::size_t>(kNames), unheld);
+  EXPECT_EQ(static_cast<std::size_t>(kNames), unrequired);
+}
+
 }  // namespace

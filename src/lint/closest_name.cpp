@@ -24,8 +24,20 @@ std::size_t NameDistance(const std::string& a, const std::string& b, std::size_t
   const std::size_t n = a.size();
   const std::size_t m = b.size();
   if ((n > m ? n - m : m - n) > limit) return limit + 1;
-  // Three rows of the optimal-string-alignment table.
-  std::vector<std::size_t> before(m + 1), previous(m + 1), current(m + 1);
+  // Three rows of the optimal-string-alignment table; on the stack for the
+  // short names that are the rule.
+  constexpr std::size_t kShort = 64;
+  std::size_t rows[3][kShort + 1];
+  std::vector<std::size_t> longRows;
+  std::size_t* before = rows[0];
+  std::size_t* previous = rows[1];
+  std::size_t* current = rows[2];
+  if (m > kShort) {
+    longRows.assign(3 * (m + 1), 0);
+    before = longRows.data();
+    previous = before + m + 1;
+    current = previous + m + 1;
+  }
   for (std::size_t j = 0; j <= m; ++j) previous[j] = j;
   for (std::size_t i = 1; i <= n; ++i) {
     current[0] = i;
@@ -47,8 +59,13 @@ std::size_t NameDistance(const std::string& a, const std::string& b, std::size_t
   return std::min(previous[m], limit + 1);
 }
 
-std::string ClosestName(const std::string& name, const std::vector<std::string>& candidates) {
+std::string ClosestName(const std::string& name, const std::vector<std::string>& candidates,
+                        SuggestionBudget* budget) {
   std::string best;
+  if (budget != nullptr) {
+    if (budget->remaining < candidates.size()) return best;
+    budget->remaining -= candidates.size();
+  }
   // Names this long are not slips of the hand, and comparing them is costly.
   if (name.size() > 200) return best;
   const std::size_t allowed = Allowed(name.size());
@@ -65,8 +82,9 @@ std::string ClosestName(const std::string& name, const std::vector<std::string>&
   return best;
 }
 
-std::string DidYouMean(const std::string& name, const std::vector<std::string>& candidates) {
-  const std::string closest = ClosestName(name, candidates);
+std::string DidYouMean(const std::string& name, const std::vector<std::string>& candidates,
+                       SuggestionBudget* budget) {
+  const std::string closest = ClosestName(name, candidates, budget);
   return closest.empty() ? std::string() : " (did you mean \"" + closest + "\"?)";
 }
 

@@ -18,13 +18,23 @@ namespace Lint {
 // (returns limit + 1).
 std::size_t NameDistance(const std::string& a, const std::string& b, std::size_t limit);
 
+// How many candidates the suggestions of one linter run may still compare,
+// so that a document with a great many names cannot make it slow: past the
+// budget, no more suggestions are made.
+struct SuggestionBudget {
+  std::size_t remaining = 1000000;
+};
+
 // The candidate nearest to `name` within the distance its length allows, or
 // the empty text. `name` itself never counts as a candidate; ties go to the
-// earlier candidate.
-std::string ClosestName(const std::string& name, const std::vector<std::string>& candidates);
+// earlier candidate. With a budget, the candidates are charged to it, and
+// nothing is suggested when it does not cover them.
+std::string ClosestName(const std::string& name, const std::vector<std::string>& candidates,
+                        SuggestionBudget* budget = nullptr);
 
 // ' (did you mean "x"?)' for the closest candidate, or the empty text.
-std::string DidYouMean(const std::string& name, const std::vector<std::string>& candidates);
+std::string DidYouMean(const std::string& name, const std::vector<std::string>& candidates,
+                       SuggestionBudget* budget = nullptr);
 
 }  // namespace Lint
 }  // namespace Authz

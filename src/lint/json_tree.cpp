@@ -190,9 +190,22 @@ const char* JsonKindName(JsonKind kind) {
 
 TextPositions::TextPositions(const std::string& text) : text_(text) {
   lineStarts_.push_back(0);
+  blockCharacters_.push_back(0);
+  std::size_t characters = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\n') lineStarts_.push_back(i + 1);
+    // UTF-8 continuation bytes do not start a character.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++characters;
+    if ((i + 1) % kBlock == 0) blockCharacters_.push_back(characters);
   }
+}
+
+std::size_t TextPositions::CharactersBefore(std::size_t offset) const {
+  std::size_t characters = blockCharacters_[offset / kBlock];
+  for (std::size_t i = offset - offset % kBlock; i < offset; ++i) {
+    if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++characters;
+  }
+  return characters;
 }
 
 void TextPositions::Locate(std::size_t offset, std::size_t& line, std::size_t& column) const {
@@ -200,11 +213,7 @@ void TextPositions::Locate(std::size_t offset, std::size_t& line, std::size_t& c
   const auto next = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
   const std::size_t index = static_cast<std::size_t>(next - lineStarts_.begin()) - 1;
   line = index + 1;
-  column = 1;
-  for (std::size_t i = lineStarts_[index]; i < offset; ++i) {
-    // UTF-8 continuation bytes do not start a character.
-    if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++column;
-  }
+  column = CharactersBefore(offset) - CharactersBefore(lineStarts_[index]) + 1;
 }
 
 }  // namespace Lint

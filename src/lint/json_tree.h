@@ -64,8 +64,13 @@ class TextPositions {
   void Locate(std::size_t offset, std::size_t& line, std::size_t& column) const;
 
  private:
+  static constexpr std::size_t kBlock = 256;
+  // The characters in text_[0, offset).
+  std::size_t CharactersBefore(std::size_t offset) const;
+
   const std::string& text_;
   std::vector<std::size_t> lineStarts_;
+  std::vector<std::size_t> blockCharacters_;  // characters before each block of kBlock bytes
 };
 
 }  // namespace Lint

@@ -15,6 +15,7 @@
 #include "authz/lint/linter.h"
 #include "authz/lint/source_document.h"
 #include "authz/package.h"
+#include "lint/closest_name.h"
 #include "lint/json_tree.h"
 
 namespace Zeto {
@@ -90,7 +91,7 @@ extern const char* const kLevelNames[3];
 
 // Checks one metadata document on its own and records its declarations.
 void CheckMetadataDocument(LintedDocument& document, const LintOptions& options, FindingSink& sink,
-                           DocumentDeclarations& declarations);
+                           DocumentDeclarations& declarations, SuggestionBudget& budget);
 
 // What a user-privilege document grants, each with its first mention.
 struct Grants {

@@ -79,7 +79,7 @@ class Linter {
       declarations_.emplace_back();
       LintedDocument& document = *documents_.back();
       if (ParseDocument(document, sink_)) {
-        CheckMetadataDocument(document, options_, sink_, declarations_.back());
+        CheckMetadataDocument(document, options_, sink_, declarations_.back(), budget_);
       }
       models_.push_back(NewModel());
       std::list<BaseMessage> messages;
@@ -134,6 +134,8 @@ class Linter {
 
   // --- the same name declared in two documents -------------------------------------------------
   void Shadowed() {
+    std::vector<std::map<std::string, const Package*>> packagesOf;
+    for (const auto& model : models_) packagesOf.push_back(ReachablePackages(*model));
     for (std::size_t j = 1; j < documents_.size(); ++j) {
       const DocumentDeclarations& later = declarations_[j];
       std::map<std::string, bool> sameAsEarlier;  // shadowed packages: whether equal
@@ -143,9 +145,9 @@ class Linter {
         const auto mention = later.packages.find(name);
         if (mention == later.packages.end()) continue;
         for (std::size_t i = 0; i < j; ++i) {
-          const Package* earlier = FindPackage(*models_[i], name);
-          if (earlier == nullptr) continue;
-          const bool same = SamePackage(*earlier, *FindPackage(*models_[j], name));
+          const auto earlier = packagesOf[i].find(name);
+          if (earlier == packagesOf[i].end()) continue;
+          const bool same = SamePackage(*earlier->second, *packagesOf[j].at(name));
           sameAsEarlier[name] = same;
           const auto first = declarations_[i].packages.find(name);
           Add(mention->second, "shadowed-declaration", same ? Severity::Warning : Severity::Error,
@@ -191,12 +193,7 @@ class Linter {
       }
     }
   }
-  static const Package* FindPackage(const AuthzInfo& model, const std::string& name) {
-    for (const Package& package : model.packages) {
-      if (package.name == name) return &package;
-    }
-    return nullptr;
-  }
+
   std::string Where(std::map<std::string, Mention>::const_iterator mention, std::size_t i) const {
     if (mention != declarations_[i].packages.end()) return mention->second.Where();
     return documents_[i]->source->name;
@@ -290,11 +287,9 @@ class Linter {
       const auto package = reachable_.find(TrimLastToken(entry.first));
       if (package != reachable_.end()) {
         if (package->second->defaultPrivileges) continue;
-        bool declared = false;
-        for (const auto& method : package->second->methods) {
-          declared = declared || StartsWith(method.first, entry.first + ".");
-        }
-        if (declared) continue;
+        const std::string prefix = entry.first + ".";
+        const auto method = package->second->methods.lower_bound(prefix);
+        if (method != package->second->methods.end() && StartsWith(method->first, prefix)) continue;
       }
       const Mention* mention = FirstMention(1, entry.first);
       if (mention == nullptr) continue;
@@ -304,19 +299,16 @@ class Linter {
               "allowed, even one without a user");
     }
     for (const auto& entry : combined_->authnSchemas.packageSchemes) {
-      bool covered = false;
-      for (const auto& package : reachable_) {
-        covered =
-            covered || package.first == entry.first || StartsWith(package.first, entry.first + ".");
-      }
-      if (covered) continue;
+      if (reachable_.count(entry.first) != 0) continue;
+      const auto below = reachable_.lower_bound(entry.first + ".");
+      if (below != reachable_.end() && StartsWith(below->first, entry.first + ".")) continue;
       const Mention* mention = FirstMention(2, entry.first);
       if (mention == nullptr) continue;
       Add(*mention, "no-privilege", Severity::Error,
           "package " + Quoted(entry.first) + " accepts the schemes " + Joined(entry.second) +
               " but no privilege is declared for it or below it: every call of its operations "
               "is allowed, even one without a user" +
-              DidYouMean(entry.first, PackageNames()));
+              DidYouMean(entry.first, PackageNames(), &budget_));
     }
   }
 
@@ -347,15 +339,16 @@ class Linter {
         const std::string& name = entry.first;
         if (reached.count(name) != 0) continue;
         bool covered = false;
-        for (const auto& prefix : tables.packageSchemes) {
-          covered = covered || name == prefix.first || StartsWith(name, prefix.first + ".");
+        for (std::string prefix = name; !prefix.empty() && !covered;
+             prefix = TrimLastToken(prefix)) {
+          covered = tables.packageSchemes.count(prefix) != 0;
         }
         if (covered) continue;
         Add(entry.second, "unused-default", Severity::Warning,
             "default privileges for package " + Quoted(name) +
                 ", which declares no interface and which no authentication entry reaches: no "
                 "call uses them" +
-                DidYouMean(name, known));
+                DidYouMean(name, known, &budget_));
       }
     }
   }
@@ -375,7 +368,7 @@ class Linter {
     for (const DocumentDeclarations& declarations : declarations_) {
       for (const SegmentUse& use : declarations.segments) {
         if (uses[use.segment] != 1 || use.segment.size() < 4) continue;
-        const std::string closest = ClosestName(use.segment, segments);
+        const std::string closest = ClosestName(use.segment, segments, &budget_);
         if (closest.empty()) continue;
         Add(use.mention, "path-typo", Severity::Warning,
             "the field " + Quoted(use.segment) + " of the parameter path " + Quoted(use.fullPath) +
@@ -424,13 +417,13 @@ class Linter {
       Add(*mention, "unheld-privilege", Severity::Warning,
           "privilege " + Quoted(privilege) +
               " is required here but no grant holds it: every call that needs it is refused" +
-              DidYouMean(privilege, held));
+              DidYouMean(privilege, held, &budget_));
     }
     for (const auto& grant : grants_.privileges) {
       if (required.count(grant.first) != 0) continue;
       Add(grant.second, "unrequired-privilege", Severity::Warning,
           "privilege " + Quoted(grant.first) + " is granted but nothing requires it" +
-              DidYouMean(grant.first, requiredNames));
+              DidYouMean(grant.first, requiredNames, &budget_));
     }
     const std::vector<std::string> operationNames(operations.begin(), operations.end());
     std::set<std::string> reported;
@@ -453,7 +446,7 @@ class Linter {
       Add(object.mention, "unknown-operation-object", Severity::Warning,
           "the grant's object " + Quoted(id) +
               " looks like an operation identifier but names no operation: " + why +
-              ", so no call requires a privilege on it" + DidYouMean(id, operationNames));
+              ", so no call requires a privilege on it" + DidYouMean(id, operationNames, &budget_));
     }
   }
   const Mention* RequiredMention(const std::string& privilege) const {
@@ -478,6 +471,7 @@ class Linter {
   std::shared_ptr<AuthzInfo> combined_;
   std::map<std::string, const Package*> reachable_;
   Grants grants_;
+  SuggestionBudget budget_;
 };
 
 }  // namespace

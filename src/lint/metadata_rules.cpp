@@ -133,8 +133,9 @@ PathOutcome SimulatePath(const std::string& afterMethod, bool hadDot) {
 class MetadataChecker {
  public:
   MetadataChecker(LintedDocument& document, const LintOptions& options, FindingSink& sink,
-                  DocumentDeclarations& declarations)
-      : document_(document),
+                  DocumentDeclarations& declarations, SuggestionBudget& budget)
+      : budget_(budget),
+        document_(document),
         tree_(document.tree),
         options_(options),
         sink_(sink),
@@ -608,9 +609,10 @@ class MetadataChecker {
     }
     Error(element.offset, path, "undefined-scheme",
           "scheme " + Quoted(scheme) + " is not defined in \"schemes\": the load fails" +
-              DidYouMean(scheme, allNames));
+              DidYouMean(scheme, allNames, &budget_));
   }
 
+  SuggestionBudget& budget_;
   LintedDocument& document_;
   const JsonTree& tree_;
   const LintOptions& options_;
@@ -621,9 +623,9 @@ class MetadataChecker {
 }  // namespace
 
 void CheckMetadataDocument(LintedDocument& document, const LintOptions& options, FindingSink& sink,
-                           DocumentDeclarations& declarations) {
+                           DocumentDeclarations& declarations, SuggestionBudget& budget) {
   if (!document.parsed) return;
-  MetadataChecker(document, options, sink, declarations).Run();
+  MetadataChecker(document, options, sink, declarations, budget).Run();
 }
 
 }  // namespace Lint
