@@ -128,6 +128,11 @@ TEST(LintHostileInputTest, DeepNestingStaysOffTheCallStack) {
     EXPECT_FALSE(outcome.formatted);
     EXPECT_FALSE(outcome.findings.empty());
   }
+  const FormatOutcome deep = FormatDocument({"m.json", Nested(kDepth, "[", "", "]")});
+  ASSERT_EQ(1u, deep.findings.size());
+  EXPECT_EQ("fmt-too-deep", deep.findings[0].id);
+  EXPECT_EQ(1u, deep.findings[0].line);
+  EXPECT_EQ(101u, deep.findings[0].column);  // the first array below the allowed depth
   // Nesting the formats allow is formatted.
   EXPECT_TRUE(FormatDocument({"m.json", Nested(90, "[", "", "]")}).formatted);
 }

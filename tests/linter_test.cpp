@@ -320,6 +320,23 @@ TEST(LinterTest, ReportsEachMistakeWithItsIdSeverityAndPlace) {
        E,
        0,
        "\"open\"]"},
+      {"level name with a blank",
+       {WithAuthComponent(kSchemes +
+                          R"(, "packages": {"a.b": ["pw"]}, "services": {"a.b I": ["pw"]})")},
+       {},
+       "level-key",
+       E,
+       0,
+       "\"a.b I\""},
+      {"operation without a dot",
+       {WithAuthComponent(kSchemes +
+                          R"(, "packages": {"a.b": ["pw"]}, "operations": {"m": ["pw"]})")},
+       {},
+       "level-key",
+       W,
+       0,
+       "\"m\"",
+       2},
       // operations that let every caller in
       {"operation without privilege",
        {WithAuthComponent(kSchemes +
