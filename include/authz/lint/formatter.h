@@ -8,11 +8,13 @@
 // scheme name is defined twice, so that every level sees the same
 // identifiers). Texts, numbers and keys are kept as written.
 //
-// A formatted document loads to the same model as the original: the
-// formatter checks this itself and refuses (formatted false, with a
-// finding) when it would not. A document that does not parse is refused
-// with the parse error. Nothing throws; deep nesting stays off the call
-// stack.
+// A formatted document loads to the same model as the original (or the
+// same privilege map): the formatter checks this itself and refuses
+// (formatted false, with a finding) when it would not. It also refuses a
+// document that does not parse ("json-syntax"), one with text after its
+// root value, which the loaders ignore and the layout would drop
+// ("json-trailing-text"), and one nested deeper than 100 levels
+// ("fmt-too-deep"). Nothing throws; nesting stays off the call stack.
 #ifndef AUTHZ_LINT_FORMATTER_H_
 #define AUTHZ_LINT_FORMATTER_H_
 
