@@ -28,8 +28,11 @@ void WriteJson(std::ostream& out, const std::vector<Lint::Finding>& findings, st
                std::size_t warnings) {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  // Texts from documents may hold bytes that are not UTF-8: they are
+  // escaped as in the text report, so that the report is valid JSON.
   auto text = [&writer](const std::string& value) {
-    writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+    const std::string printable = Printable(value);
+    writer.String(printable.data(), static_cast<rapidjson::SizeType>(printable.size()));
   };
   writer.StartObject();
   writer.Key("findings");
