@@ -12,7 +12,15 @@ namespace Zeto {
 namespace Authz {
 namespace Tool {
 
-enum class Subcommand { Help, Version, CheckMetadata, CheckPrivileges, Authorize, Test };
+enum class Subcommand {
+  Help,
+  Version,
+  CheckMetadata,
+  CheckPrivileges,
+  Authorize,
+  Test,
+  Completion
+};
 
 struct Options {
   Subcommand subcommand = Subcommand::Help;
@@ -36,7 +44,27 @@ struct Options {
 
   // check-metadata, authorize, test; -1: no log
   int logLevel = -1;
+
+  // authorize: the require-user filter in front of the authorization filter
+  bool requireUser = false;
+
+  // test (explain: also authorize)
+  std::string format = "text";  // text, tap, junit or json
+  bool coverage = false;
+  std::string coverageFormat = "text";  // text or json
+  bool hasThreshold = false;            // implies coverage
+  double threshold = 0;                 // percent, 0 to 100
+  bool hasRun = false;
+  std::string run;  // a regular expression (ECMAScript) searched in case names
+
+  // help: the subcommand asked about (empty: the whole tool);
+  // completion: the shell (bash or zsh)
+  std::string topic;
 };
+
+// The name of a subcommand on the command line ("authorize"), or "" for
+// --help and --version.
+const char* SubcommandName(Subcommand subcommand);
 
 // Reads the arguments after the program name.
 Options ParseOptions(const std::vector<std::string>& arguments);
