@@ -268,7 +268,14 @@ std::vector<std::string> ExplanationLines(const Explanation& explanation) {
       lines.push_back(place + ": " + Printable(reason));
     }
   }
-  if (explanation.allowed) return lines;
+  if (explanation.allowed) {
+    if (!explanation.hasUser && explanation.requirements.empty() && !explanation.requireUser) {
+      lines.push_back(
+          "note: nothing is required, so a call without a user passes here unless the "
+          "require-user filter stops it");
+    }
+    return lines;
+  }
   if (!explanation.checkerConsulted) {
     if (!explanation.requirements.empty()) lines.push_back("check: not made; the call has no user");
     return lines;

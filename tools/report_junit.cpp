@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The JUnit XML report, in the form CI servers read: a <testsuites> element
-// holding one <testsuite> for the cases file, one <testcase> per case, a
+// The JUnit XML report, in the form CI servers read: one <testsuite> for the
+// cases file with the attributes the format requires, one <testcase> per case, a
 // <failure> for a failed case whose message says what differed and whose
 // text is the explanation, the coverage percentages as properties and the
 // coverage report as the suite's standard output.
@@ -52,36 +52,32 @@ void WriteJunitReport(const SuiteResult& suite, const ReportSettings& settings, 
   const std::string failures = std::to_string(suite.failed);
   const std::string time = Seconds(suite.seconds);
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out << "<testsuites" << Attribute("name", "zeto-authz test") << Attribute("tests", tests)
+  out << "<testsuite" << Attribute("name", suite.file) << Attribute("tests", tests)
       << Attribute("failures", failures) << Attribute("errors", "0") << Attribute("time", time)
-      << ">\n";
-  out << "  <testsuite" << Attribute("name", suite.file) << Attribute("package", "zeto-authz")
-      << Attribute("id", "0") << Attribute("tests", tests) << Attribute("failures", failures)
-      << Attribute("errors", "0") << Attribute("skipped", "0") << Attribute("time", time)
       << Attribute("timestamp", Timestamp()) << Attribute("hostname", HostName()) << ">\n";
-  out << "    <properties>\n";
+  out << "  <properties>\n";
   if (suite.hasCoverage) {
     for (const CoverageKind* kind :
          {&suite.coverage.operations, &suite.coverage.paths, &suite.coverage.privileges}) {
-      out << "      <property" << Attribute("name", std::string("coverage.") + kind->name)
+      out << "    <property" << Attribute("name", std::string("coverage.") + kind->name)
           << Attribute("value", FormatPercent(kind->percent)) << "/>\n";
     }
   }
-  out << "    </properties>\n";
+  out << "  </properties>\n";
   for (const CaseResult& result : suite.cases) {
-    out << "    <testcase" << Attribute("name", result.testCase.name)
+    out << "  <testcase" << Attribute("name", result.testCase.name)
         << Attribute("classname", result.testCase.operation)
         << Attribute("time", Seconds(result.seconds));
     if (result.passed()) {
       out << "/>\n";
       continue;
     }
-    out << ">\n      <failure" << Attribute("message", result.failure)
+    out << ">\n    <failure" << Attribute("message", result.failure)
         << Attribute("type", "decision") << ">";
     for (const std::string& line : result.explanationLines) out << XmlEscape(line) << "\n";
-    out << "</failure>\n    </testcase>\n";
+    out << "</failure>\n  </testcase>\n";
   }
-  out << "    <system-out>";
+  out << "  <system-out>";
   if (suite.hasCoverage) {
     if (settings.coverageAsJson) {
       out << XmlEscape(CoverageJson(suite.coverage));
@@ -90,9 +86,8 @@ void WriteJunitReport(const SuiteResult& suite, const ReportSettings& settings, 
     }
   }
   out << "</system-out>\n";
-  out << "    <system-err></system-err>\n";
-  out << "  </testsuite>\n";
-  out << "</testsuites>\n";
+  out << "  <system-err></system-err>\n";
+  out << "</testsuite>\n";
 }
 
 }  // namespace Tool

@@ -48,10 +48,10 @@ void WriteTapReport(const SuiteResult& suite, const ReportSettings& settings, st
     if (!result.passed()) out << "  message: " << QuotedString(result.failure) << "\n";
     out << "  operation: " << QuotedString(result.testCase.operation) << "\n";
     out << "  outcome: " << QuotedString(DescribeOutcome(result.decision)) << "\n";
-    out << "  explanation:\n";
-    for (const std::string& line : result.explanationLines) {
-      out << "    - " << QuotedString(line) << "\n";
-    }
+    // A literal block: TAP consumers read YAML sequences of texts that hold
+    // ": " as mappings, but take a block's lines as they stand.
+    out << "  explanation: |\n";
+    for (const std::string& line : result.explanationLines) out << "    " << line << "\n";
     out << "  ...\n";
   }
   out << "# " << suite.passed << " passed, " << suite.failed << " failed\n";
