@@ -179,6 +179,29 @@ std::vector<CommandHelp> MakeCommands() {
   return commands;
 }
 
+// `lead` and `text`, broken at blanks so that no line is longer than
+// kColumns; continuation lines are indented by `indent`.
+std::string Wrapped(const std::string& lead, const std::string& text, std::size_t indent) {
+  constexpr std::size_t kColumns = 100;
+  std::string result;
+  std::string line = lead;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    const bool first = line.size() == lead.size() || line.size() == indent;
+    if (!first && line.size() + 1 + word.size() > kColumns) {
+      result += line + "\n";
+      line = std::string(indent, ' ') + word;
+    } else {
+      line += (first ? "" : " ") + word;
+    }
+    start = end + 1;
+  }
+  return result + line + "\n";
+}
+
 }  // namespace
 
 const std::vector<CommandHelp>& Commands() {
@@ -195,7 +218,10 @@ const CommandHelp* FindCommand(const std::string& name) {
 
 std::string CommandUsage(const CommandHelp& command) {
   std::string text = "Usage:\n";
-  for (const std::string& line : command.synopsis) text += "  zeto-authz " + line + "\n";
+  for (const std::string& line : command.synopsis) {
+    // A continuation line starts with blanks and lines up under the first.
+    text += (!line.empty() && line[0] == ' ' ? "             " : "  zeto-authz ") + line + "\n";
+  }
   text += "\n" + command.description + "\n";
 
   std::vector<std::pair<std::string, std::string>> rows;
@@ -208,10 +234,11 @@ std::string CommandUsage(const CommandHelp& command) {
   for (const auto& row : rows) width = std::max(width, row.first.size());
   text += "\nOptions (--name=value works too):\n";
   for (const auto& row : rows) {
-    text += "  " + row.first + std::string(width - row.first.size() + 2, ' ') + row.second + "\n";
+    text += Wrapped("  " + row.first + std::string(width - row.first.size() + 2, ' '), row.second,
+                    width + 4);
   }
   text += "\nExit status:\n";
-  for (const std::string& line : command.exitStatus) text += "  " + line + "\n";
+  for (const std::string& line : command.exitStatus) text += Wrapped("  ", line, 5);
   return text;
 }
 
