@@ -242,9 +242,10 @@ std::vector<std::string> ExplanationLines(const Explanation& explanation) {
     lines.push_back("requires: unknown; the arguments could not be read");
     for (const PathWalk& walk : explanation.paths) {
       if (!walk.refused) continue;
-      for (const std::string& reason : walk.reasons) {
-        lines.push_back("error: path " + Printable(walk.path) + ": " + Printable(reason));
-      }
+      const std::string place = "error: path " + Printable(walk.path) + ": ";
+      // The extraction refuses an empty list without a message.
+      if (walk.reasons.empty()) lines.push_back(place + "an empty list names no object");
+      for (const std::string& reason : walk.reasons) lines.push_back(place + Printable(reason));
     }
     return lines;
   }
