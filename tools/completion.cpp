@@ -31,8 +31,9 @@ std::string BashValue(const ValueCompletion& completion) {
   return "COMPREPLY=()";
 }
 
-// `text` inside a zsh single-quoted word and an _arguments description.
-std::string ZshText(const std::string& text) {
+// `text` inside a zsh single-quoted word: an _arguments description in
+// brackets, or (with `colons`) a message between colons.
+std::string ZshText(const std::string& text, bool colons = false) {
   std::string result;
   for (const char c : text) {
     if (c == '\'') {
@@ -41,7 +42,7 @@ std::string ZshText(const std::string& text) {
       result += '(';
     } else if (c == ']') {
       result += ')';
-    } else if (c == ':') {
+    } else if (c == ':' && colons) {
       result += "\\:";
     } else {
       result += c;
@@ -143,7 +144,7 @@ std::string ZshCompletion() {
       if (!option.argument.empty()) spec += "=";
       spec += "[" + ZshText(option.text) + "]";
       if (!option.argument.empty()) {
-        spec += ":" + ZshText(option.argument) + ":" + ZshAction(option.completion);
+        spec += ":" + ZshText(option.argument, true) + ":" + ZshAction(option.completion);
       }
       script += " \\\n        '" + spec + "'";
     }
@@ -151,7 +152,8 @@ std::string ZshCompletion() {
     if (!command.positional.empty()) {
       const bool many = command.positional.find("...") != std::string::npos;
       script += " \\\n        '" + std::string(many ? "*" : "") + ":" +
-                ZshText(command.positional) + ":" + ZshAction(command.positionalCompletion) + "'";
+                ZshText(command.positional, true) + ":" + ZshAction(command.positionalCompletion) +
+                "'";
     }
     script += "\n      ;;\n";
   }
