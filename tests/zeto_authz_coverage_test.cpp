@@ -126,7 +126,7 @@ TEST_F(CoverageTest, RunLimitsCoverageToTheSelectedCases) {
 }
 
 TEST_F(CoverageTest, JsonCoverageParsesBackWithTheSameFigures) {
-  const ProgramRun run = Test({"--coverage", "--coverage-format", "json", "--threshold", "50"});
+  const ProgramRun run = Test({"--coverage-format", "json", "--threshold", "50"});
   EXPECT_EQ(1, run.status);
   const std::string summary = "3 passed, 0 failed\n";
   const std::size_t start = run.out.find(summary);

@@ -132,7 +132,8 @@ std::vector<CommandHelp> MakeCommands() {
       Value("--run", "REGEX", "run only the cases whose name the regular expression matches"),
       Flag("--explain", "explain every case's decision, not only the failed ones"),
       Flag("--coverage", "report what the cases covered of the metadata"),
-      Value("--coverage-format", "text|json", "the coverage report's form (default text)",
+      Value("--coverage-format", "text|json",
+            "the coverage report's form (default text; implies --coverage)",
             Words({"text", "json"})),
       Value("--threshold", "P",
             "exit with 1 when operations, paths or privileges are covered below P percent "

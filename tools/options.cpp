@@ -195,6 +195,7 @@ class Parser {
       if (options_.coverageFormat != "text" && options_.coverageFormat != "json") {
         throw UsageError("--coverage-format takes text or json");
       }
+      options_.coverage = true;
     } else if (name_ == "--threshold" && test) {
       Once(options_.hasThreshold);
       if (!ReadPercent(Value(), options_.threshold)) {

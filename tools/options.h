@@ -51,7 +51,7 @@ struct Options {
   // test (explain: also authorize)
   std::string format = "text";  // text, tap, junit or json
   bool coverage = false;
-  std::string coverageFormat = "text";  // text or json
+  std::string coverageFormat = "text";  // text or json; implies coverage
   bool hasThreshold = false;            // implies coverage
   double threshold = 0;                 // percent, 0 to 100
   bool hasRun = false;
