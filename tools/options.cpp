@@ -308,11 +308,6 @@ class Parser {
 
 }  // namespace
 
-const char* SubcommandName(Subcommand subcommand) {
-  if (subcommand == Subcommand::Help || subcommand == Subcommand::Version) return "";
-  return NameOf(subcommand);
-}
-
 Options ParseOptions(const std::vector<std::string>& arguments) {
   Options options;
   Parser(arguments, options).Run();

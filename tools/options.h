@@ -36,7 +36,7 @@ struct Options {
   std::string input;  // JSON text, or "@" and a file name
   std::vector<std::string> anonymousOperations;
   int detail = 1;
-  bool explain = false;
+  bool explain = false;  // also test
 
   // authorize, check-metadata
   bool hasNoAuthenticationScheme = false;
@@ -48,7 +48,7 @@ struct Options {
   // authorize: the require-user filter in front of the authorization filter
   bool requireUser = false;
 
-  // test (explain: also authorize)
+  // test
   std::string format = "text";  // text, tap, junit or json
   bool coverage = false;
   std::string coverageFormat = "text";  // text or json; implies coverage
@@ -61,10 +61,6 @@ struct Options {
   // completion: the shell (bash or zsh)
   std::string topic;
 };
-
-// The name of a subcommand on the command line ("authorize"), or "" for
-// --help and --version.
-const char* SubcommandName(Subcommand subcommand);
 
 // Reads the arguments after the program name.
 Options ParseOptions(const std::vector<std::string>& arguments);
