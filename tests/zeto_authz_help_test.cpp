@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tests of `zeto-authz help [SUBCOMMAND]`, `SUBCOMMAND --help` and the shell
 // completion scripts of `zeto-authz completion bash|zsh`.
+#include <cctype>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,34 @@ TEST_F(HelpTest, EachSubcommandHasItsOwnUsage) {
 
   ExpectError(Tool({"help", "deploy"}), "help: unknown subcommand 'deploy'");
   ExpectError(Tool({"help", "test", "authorize"}), "help takes at most one SUBCOMMAND");
+}
+
+// Every option that a subcommand's help lists is one that the subcommand
+// takes: given before --help, with a value its help names, it is no usage
+// error.
+TEST_F(HelpTest, EveryOptionInTheHelpIsAccepted) {
+  for (const std::string& name : kSubcommands) {
+    SCOPED_TRACE(name);
+    std::size_t options = 0;
+    for (const std::string& line : Tool({"help", name}).OutLines()) {
+      if (line.rfind("  --", 0) != 0) continue;
+      const std::size_t end = line.find(' ', 2);
+      const std::string option = line.substr(2, end - 2);
+      if (option == "--help") continue;
+      std::string argument = line.substr(end + 1, line.find("  ", end + 1) - end - 1);
+      if (argument.empty() || argument[0] == ' ') argument.clear();
+      // A value from the choices it names ("text|tap"), else a number.
+      std::string value = argument.substr(0, argument.find('|'));
+      if (value.empty() || !std::islower(static_cast<unsigned char>(value[0]))) value = "1";
+      std::vector<std::string> arguments = {name, option};
+      if (!argument.empty()) arguments.push_back(value);
+      arguments.push_back("--help");
+      const ProgramRun run = Tool(arguments);
+      EXPECT_EQ(0, run.status) << option << " " << value << ": " << run.err;
+      ++options;
+    }
+    EXPECT_EQ(name == "help" || name == "completion" || name == "check-privileges", options == 0);
+  }
 }
 
 // Runs the bash completion function for the words of a command line whose
