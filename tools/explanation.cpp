@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "explanation.h"
 
+#include <cstddef>
 #include <iterator>
 #include <list>
 #include <memory>
@@ -94,6 +95,20 @@ PathWalk WalkPath(const MethodParamsPrivilege& param,
   return walk;
 }
 
+bool SameRequirements(const std::vector<ExplainedRequirement>& explained,
+                      const std::vector<MethodCollectionPrivilege>& checked) {
+  if (explained.size() != checked.size()) return false;
+  for (std::size_t i = 0; i < checked.size(); ++i) {
+    const MethodCollectionPrivilege& a = explained[i].requirement;
+    const MethodCollectionPrivilege& b = checked[i];
+    if (a.objectId != b.objectId || a.method != b.method || a.path != b.path ||
+        a.privileges != b.privileges) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 Explanation ExplainDecision(const Authorization& authorization, const Call& call,
@@ -153,6 +168,15 @@ Explanation ExplainDecision(const Authorization& authorization, const Call& call
   }
   explanation.requirementsState = Explanation::Requirements::Listed;
   explanation.checkerConsulted = decision.checkerConsulted;
+  // What the checker was given is what was decided: should the lookups made
+  // here ever differ from the filter's, its list is the one told.
+  if (decision.checkerConsulted && !SameRequirements(explanation.requirements, decision.checked)) {
+    explanation.requirements.clear();
+    for (const MethodCollectionPrivilege& checked : decision.checked) {
+      explanation.requirements.push_back(
+          {checked, checked.path.empty() ? operationOrigin : PathOrigin(operation, checked.path)});
+    }
+  }
   if (decision.allowed || !decision.checkerConsulted) return explanation;
 
   explanation.missingReported = decision.missing != nullptr;
