@@ -15,7 +15,7 @@ namespace {
 using namespace ZetoCliTest;
 
 const std::vector<std::string> kSubcommands = {
-    "check-metadata", "check-privileges", "authorize", "test", "help", "completion"};
+    "check-metadata", "check-privileges", "authorize", "test", "lint", "fmt", "help", "completion"};
 
 class HelpTest : public CliTest {};
 

@@ -145,6 +145,52 @@ std::vector<CommandHelp> MakeCommands() {
                      "load, a bad cases file, or no case to run"};
   commands.push_back(test);
 
+  CommandHelp lint;
+  lint.name = "lint";
+  lint.summary = "report the mistakes in metadata (and privilege) documents";
+  lint.synopsis = {"lint METADATA... [--privileges FILE...] [--no-authentication-scheme ID]",
+                   "     [--format text|json] [--deny-warnings]"};
+  lint.description =
+      "Reports the mistakes in metadata documents (and, with --privileges, in\n"
+      "user-privilege documents and between the two) that load without a word and\n"
+      "change decisions, and what makes a document fail to load, one finding a line:\n"
+      "FILE:LINE:COLUMN: severity: id: message (at MEMBER / PATH). The metadata\n"
+      "documents are taken in the order a service loads them. A FILE of \"-\" reads\n"
+      "standard input.";
+  lint.positional = "METADATA...";
+  lint.positionalCompletion = Files();
+  lint.options = {
+      Value("--privileges", "FILE",
+            "a user-privilege document to check, also against what the metadata requires", Files(),
+            true),
+      Value("--no-authentication-scheme", "ID", "the scheme id that marks public operations"),
+      Value("--format", "text|json", "the findings as lines (default) or as one JSON document",
+            Words({"text", "json"})),
+      Flag("--deny-warnings", "exit with 1 on warnings too")};
+  lint.exitStatus = {"0  no error (and no warning with --deny-warnings)",
+                     "1  an error, or a warning with --deny-warnings",
+                     "2  a usage error or a file that cannot be read"};
+  commands.push_back(lint);
+
+  CommandHelp fmt;
+  fmt.name = "fmt";
+  fmt.summary = "write documents in the canonical layout";
+  fmt.synopsis = {"fmt FILE... [--write | --check | --diff]"};
+  fmt.description =
+      "Writes each metadata or user-privilege document in the canonical layout,\n"
+      "keeping member order, repeated members, texts and numbers as written, and\n"
+      "checks that the result loads to the same model. Without an option it prints\n"
+      "the formatted documents. A FILE of \"-\" reads standard input.";
+  fmt.positional = "FILE...";
+  fmt.positionalCompletion = Files();
+  fmt.options = {Flag("--write", "rewrite the files that are not formatted"),
+                 Flag("--check", "name the files that are not formatted"),
+                 Flag("--diff", "show the changes as a unified diff")};
+  fmt.exitStatus = {"0  every document is formatted (or was written)",
+                    "1  a document is not formatted (--check) or cannot be formatted",
+                    "2  a usage error or a file that cannot be read"};
+  commands.push_back(fmt);
+
   CommandHelp help;
   help.name = "help";
   help.summary = "print the usage of the tool or of one subcommand";

@@ -25,6 +25,10 @@ const char* NameOf(Subcommand subcommand) {
       return "authorize";
     case Subcommand::Test:
       return "test";
+    case Subcommand::Lint:
+      return "lint";
+    case Subcommand::Fmt:
+      return "fmt";
     case Subcommand::Help:
       return "--help";
     case Subcommand::Version:
@@ -37,7 +41,7 @@ const char* NameOf(Subcommand subcommand) {
 bool SubcommandNamed(const std::string& name, Subcommand& subcommand) {
   for (const Subcommand candidate :
        {Subcommand::CheckMetadata, Subcommand::CheckPrivileges, Subcommand::Authorize,
-        Subcommand::Test, Subcommand::Completion}) {
+        Subcommand::Test, Subcommand::Lint, Subcommand::Fmt, Subcommand::Completion}) {
     if (name == NameOf(candidate)) {
       subcommand = candidate;
       return true;
@@ -158,8 +162,13 @@ class Parser {
     const bool test = sub == Subcommand::Test;
     if (name_ == "--metadata" && authorize) {
       options_.metadata.push_back(Value());
-    } else if (name_ == "--privileges" && authorize) {
+    } else if (name_ == "--privileges" && (authorize || sub == Subcommand::Lint)) {
       options_.privileges.push_back(Value());
+    } else if (sub == Subcommand::Lint && (name_ == "--format" || name_ == "--deny-warnings")) {
+      LintOption();
+    } else if (sub == Subcommand::Fmt &&
+               (name_ == "--write" || name_ == "--check" || name_ == "--diff")) {
+      FmtOption();
     } else if (name_ == "--operation" && authorize) {
       Once(seenOperation_);
       options_.operation = Value();
@@ -206,11 +215,11 @@ class Parser {
       Once(options_.hasRun);
       options_.run = Value();
     } else if (name_ == "--no-authentication-scheme" &&
-               (authorize || sub == Subcommand::CheckMetadata)) {
+               (authorize || sub == Subcommand::CheckMetadata || sub == Subcommand::Lint)) {
       Once(options_.hasNoAuthenticationScheme);
       options_.noAuthenticationScheme = Value();
     } else if (name_ == "--log-level" && sub != Subcommand::CheckPrivileges &&
-               sub != Subcommand::Completion) {
+               sub != Subcommand::Lint && sub != Subcommand::Fmt && sub != Subcommand::Completion) {
       bool seen = options_.logLevel >= 0;
       Once(seen);
       if (!ReadLevel(Value(), options_.logLevel)) {
@@ -219,6 +228,27 @@ class Parser {
     } else {
       throw UsageError("unknown option '" + Printable(name_) + "' for " + NameOf(sub));
     }
+  }
+
+  void LintOption() {
+    if (name_ == "--deny-warnings") {
+      if (hasInlineValue_) throw UsageError("--deny-warnings takes no value");
+      options_.denyWarnings = true;
+      return;
+    }
+    Once(seenFormat_);
+    const std::string value = Value();
+    if (value != "text" && value != "json") throw UsageError("--format takes text or json");
+    options_.jsonFormat = value == "json";
+  }
+
+  void FmtOption() {
+    if (hasInlineValue_) throw UsageError(Printable(name_) + " takes no value");
+    if (seenFmtMode_) throw UsageError("fmt takes one of --write, --check and --diff");
+    seenFmtMode_ = true;
+    options_.fmtMode = name_ == "--write"   ? FmtMode::Write
+                       : name_ == "--check" ? FmtMode::Check
+                                            : FmtMode::Diff;
   }
 
   // The subcommand named on the command line (even after a --help).
@@ -280,6 +310,12 @@ class Parser {
       case Subcommand::Test:
         if (options_.files.empty()) throw UsageError("test needs a CASES.json file");
         break;
+      case Subcommand::Lint:
+        if (options_.files.empty()) throw UsageError("lint needs at least one METADATA file");
+        break;
+      case Subcommand::Fmt:
+        if (options_.files.empty()) throw UsageError("fmt needs at least one FILE");
+        break;
       case Subcommand::Completion:
         if (options_.topic.empty()) throw UsageError("completion needs a shell: bash or zsh");
         break;
@@ -303,6 +339,7 @@ class Parser {
   bool seenDetail_ = false;
   bool seenFormat_ = false;
   bool seenCoverageFormat_ = false;
+  bool seenFmtMode_ = false;
   bool help_ = false;
 };
 
