@@ -46,7 +46,7 @@ bool SameCase(const TestCase& a, const TestCase& b) {
          a.methodName == b.methodName && a.hasUser == b.hasUser && a.user == b.user &&
          Zeto::Fuzz::SameValue(a.input, b.input) && a.expectAllowed == b.expectAllowed &&
          a.hasError == b.hasError && a.error == b.error && a.hasMessages == b.hasMessages &&
-         a.messages == b.messages;
+         a.messages == b.messages && a.requireUser == b.requireUser;
 }
 
 bool SameFile(const CasesFile& a, const CasesFile& b) {
