@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "authz/filter/published_serving_state.h"
+
+#include <utility>
+
+#include "filter/thread_owners.h"
+
+namespace Zeto {
+namespace Authz {
+namespace Filter {
+
+PublishedServingState::PublishedServingState(std::shared_ptr<const ServingState> initial)
+    : owners_(std::make_unique<Detail::ThreadOwners>(std::move(initial))) {}
+
+PublishedServingState::~PublishedServingState() = default;
+
+bool PublishedServingState::Publish(std::shared_ptr<const ServingState> state) {
+  if (!state) return false;
+  std::shared_ptr<const void> previous;
+  {
+    std::lock_guard<std::mutex> lock(publishMutex_);
+    previous = owners_->Replace(std::move(state));
+  }
+  return true;  // `previous` goes here, outside the lock, unless calls still hold it
+}
+
+bool PublishedServingState::Publish(const Derive& derive) {
+  std::shared_ptr<const void> previous;
+  {
+    std::lock_guard<std::mutex> lock(publishMutex_);
+    std::shared_ptr<const ServingState> state = derive(Current());
+    if (!state) return false;
+    previous = owners_->Replace(std::move(state));
+  }
+  return true;
+}
+
+std::shared_ptr<const ServingState> PublishedServingState::Current() const {
+  return std::static_pointer_cast<const ServingState>(owners_->Shared());
+}
+
+std::shared_ptr<const ServingState> PublishedServingState::CurrentForThisThread() const {
+  return std::static_pointer_cast<const ServingState>(owners_->ForThisThread());
+}
+
+}  // namespace Filter
+}  // namespace Authz
+}  // namespace Zeto

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "filter/thread_owners.h"
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+namespace Zeto {
+namespace Authz {
+namespace Detail {
+
+struct ThreadOwners::Slot {
+  std::mutex mutex;
+  // Aliases the value; its control block (a copy of the shared pointer)
+  // belongs to the slot's thread.
+  std::shared_ptr<const void> owner;
+  std::atomic<bool> retired{false};     // the ThreadOwners is gone
+  std::atomic<bool> threadGone{false};  // the slot's thread has exited
+};
+
+namespace {
+
+using Slot = ThreadOwners::Slot;
+
+std::uint64_t NextId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::shared_ptr<const void> TakeOwner(Slot& slot) {
+  std::lock_guard<std::mutex> lock(slot.mutex);
+  return std::move(slot.owner);
+}
+
+// The slots of one thread, keyed by the id of their ThreadOwners. At thread
+// exit every owner is released.
+struct ThreadCache {
+  struct Entry {
+    std::uint64_t id;
+    std::shared_ptr<Slot> slot;
+  };
+  std::vector<Entry> entries;
+
+  ~ThreadCache() {
+    for (const Entry& entry : entries) {
+      std::shared_ptr<const void> owner = TakeOwner(*entry.slot);
+      entry.slot->threadGone.store(true, std::memory_order_release);
+    }
+  }
+};
+
+thread_local ThreadCache threadCache;
+
+// An owner of `value` with a control block of its own.
+std::shared_ptr<const void> MakeOwner(std::shared_ptr<const void> value) {
+  if (!value) return nullptr;
+  auto hold = std::make_shared<const std::shared_ptr<const void>>(std::move(value));
+  return std::shared_ptr<const void>(hold, hold->get());
+}
+
+}  // namespace
+
+ThreadOwners::ThreadOwners(std::shared_ptr<const void> value)
+    : id_(NextId()), value_(std::move(value)) {}
+
+ThreadOwners::~ThreadOwners() { takeOwners(/*retire=*/true); }
+
+std::shared_ptr<const void> ThreadOwners::Shared() const {
+  std::lock_guard<std::mutex> lock(valueMutex_);
+  return value_;
+}
+
+std::shared_ptr<const void> ThreadOwners::ForThisThread() const {
+  Slot& slot = slotForThisThread();
+  std::lock_guard<std::mutex> lock(slot.mutex);
+  if (!slot.owner) slot.owner = MakeOwner(Shared());
+  return slot.owner;
+}
+
+std::shared_ptr<const void> ThreadOwners::Replace(std::shared_ptr<const void> value) {
+  std::vector<std::shared_ptr<const void>> released;
+  {
+    std::lock_guard<std::mutex> replacing(replaceMutex_);
+    {
+      std::lock_guard<std::mutex> lock(valueMutex_);
+      value_.swap(value);  // `value` now holds the previous one
+    }
+    // A thread that takes an owner after the swap reads the new value; one
+    // that took it before is released here.
+    released = takeOwners(/*retire=*/false);
+  }
+  // The threads' owners go here, outside every lock; `value`, the previous
+  // value, still holds it.
+  return value;
+}
+
+std::vector<std::shared_ptr<const void>> ThreadOwners::takeOwners(bool retire) const {
+  std::vector<std::shared_ptr<Slot>> slots;
+  {
+    std::lock_guard<std::mutex> lock(slotsMutex_);
+    slots = slots_;
+  }
+  std::vector<std::shared_ptr<const void>> owners;
+  owners.reserve(slots.size());
+  for (const std::shared_ptr<Slot>& slot : slots) {
+    std::lock_guard<std::mutex> lock(slot->mutex);
+    if (retire) slot->retired.store(true, std::memory_order_release);
+    if (slot->owner) owners.push_back(std::move(slot->owner));
+  }
+  return owners;
+}
+
+ThreadOwners::Slot& ThreadOwners::slotForThisThread() const {
+  std::vector<ThreadCache::Entry>& entries = threadCache.entries;
+  for (const ThreadCache::Entry& entry : entries) {
+    if (entry.id == id_) return *entry.slot;
+  }
+  // First use on this thread: forget the slots of ThreadOwners that are gone.
+  entries.erase(std::remove_if(entries.begin(), entries.end(),
+                               [](const ThreadCache::Entry& entry) {
+                                 return entry.slot->retired.load(std::memory_order_acquire);
+                               }),
+                entries.end());
+  auto slot = std::make_shared<Slot>();
+  {
+    std::lock_guard<std::mutex> lock(slotsMutex_);
+    slots_.erase(std::remove_if(slots_.begin(), slots_.end(),
+                                [](const std::shared_ptr<Slot>& each) {
+                                  return each->threadGone.load(std::memory_order_acquire);
+                                }),
+                 slots_.end());
+    slots_.push_back(slot);
+  }
+  entries.push_back(ThreadCache::Entry{id_, slot});
+  return *entries.back().slot;
+}
+
+}  // namespace Detail
+}  // namespace Authz
+}  // namespace Zeto
