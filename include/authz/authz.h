@@ -13,6 +13,7 @@
 #include "authz/authz_value_visitor.h"
 #include "authz/export.h"
 #include "authz/filter/async_authz_filter.h"
+#include "authz/filter/decision_reporting.h"
 #include "authz/filter/executor.h"
 #include "authz/filter/gen_error.h"
 #include "authz/filter/generate_unauthorized.h"

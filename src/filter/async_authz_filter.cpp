@@ -15,7 +15,10 @@
 #include "authz/filter/privilege_check_job.h"
 #include "authz/internal/log_line.h"
 #include "authz/method_collection_privilege.h"
+#include "authz/observe/decision_record.h"
 #include "filter/call_requirements.h"
+#include "filter/filter_reporter.h"
+#include "filter/observed_check.h"
 #include "filter/thread_owners.h"
 #include "framework/std_errors.h"
 #include "messages/base_message.h"
@@ -37,7 +40,11 @@ struct CallParts {
   Executor executor;
   std::shared_ptr<Core::AsyncApiProvider> nextProvider;
   std::shared_ptr<Log::Logger> logger;
+  std::shared_ptr<const Detail::FilterReporter> reporter;  // null without an observer
 };
+
+using Observe::DecisionOutcome;
+constexpr char kExtractArgsId[] = "zeto.authz.error.extract.args";
 
 // The completion's executor: hands jobs to the filter's executor, which it
 // holds through the owner of the thread that made the completion.
@@ -59,20 +66,38 @@ AsyncAuthzFilter::AsyncAuthzFilter(Executor executor,
                                    std::shared_ptr<AuthzInfo> authzInfo,
                                    std::shared_ptr<PrivilegeChecker> privilegeChecker,
                                    std::shared_ptr<Log::Logger> logger)
-    : AsyncAuthzFilter(std::move(executor), std::move(nextProvider),
-                       FixedState(std::move(authzInfo), std::move(privilegeChecker)),
-                       std::move(logger)) {}
+    : AsyncAuthzFilter(std::move(executor), std::move(nextProvider), std::move(authzInfo),
+                       std::move(privilegeChecker), std::move(logger), DecisionReporting()) {}
 
 AsyncAuthzFilter::AsyncAuthzFilter(Executor executor,
                                    std::shared_ptr<Core::AsyncApiProvider> nextProvider,
                                    std::shared_ptr<PublishedServingState> servingState,
                                    std::shared_ptr<Log::Logger> logger)
+    : AsyncAuthzFilter(std::move(executor), std::move(nextProvider), std::move(servingState),
+                       std::move(logger), DecisionReporting()) {}
+
+AsyncAuthzFilter::AsyncAuthzFilter(Executor executor,
+                                   std::shared_ptr<Core::AsyncApiProvider> nextProvider,
+                                   std::shared_ptr<AuthzInfo> authzInfo,
+                                   std::shared_ptr<PrivilegeChecker> privilegeChecker,
+                                   std::shared_ptr<Log::Logger> logger, DecisionReporting reporting)
+    : AsyncAuthzFilter(std::move(executor), std::move(nextProvider),
+                       FixedState(std::move(authzInfo), std::move(privilegeChecker)),
+                       std::move(logger), std::move(reporting)) {}
+
+AsyncAuthzFilter::AsyncAuthzFilter(Executor executor,
+                                   std::shared_ptr<Core::AsyncApiProvider> nextProvider,
+                                   std::shared_ptr<PublishedServingState> servingState,
+                                   std::shared_ptr<Log::Logger> logger, DecisionReporting reporting)
     : executor(std::move(executor)),
       nextProvider(std::move(nextProvider)),
       servingState(std::move(servingState)),
       logger(std::move(logger)),
+      reporter(Detail::FilterReporter::Make(std::move(reporting),
+                                            Observe::DecisionFilter::Authorization, this->logger,
+                                            "AsyncFullAuthzFilter")),
       callParts(std::make_unique<Detail::ThreadOwners>(std::make_shared<const CallParts>(
-          CallParts{this->executor, this->nextProvider, this->logger}))) {}
+          CallParts{this->executor, this->nextProvider, this->logger, reporter}))) {}
 
 AsyncAuthzFilter::~AsyncAuthzFilter() = default;
 
@@ -87,18 +112,44 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
   const std::string methodName = method->ToString();
   LogLine(logger, 0, "Authz::Invoke method: ", methodName);
 
+  // Decisions are reported only when there is an observer: without one,
+  // reporting costs this test and nothing else.
+  const Detail::FilterReporter* const reporting = reporter.get();
+  const auto start = reporting ? reporting->Start() : Detail::FilterReporter::Clock::time_point();
+
   // The call is decided against this state only, and keeps it alive.
   const std::shared_ptr<const ServingState> state = servingState->CurrentForThisThread();
+  // Reports a decision taken here; true when the call is refused and is to
+  // be forwarded all the same (dry run).
+  const auto report = [&](DecisionOutcome outcome, const char* reasonId,
+                          const std::vector<MethodCollectionPrivilege>* requirements) {
+    const std::string user = Core::ActivationHelpers::ExtractUsername(activation);
+    Observe::DecisionRecord record;
+    record.operation = methodName;
+    record.user = user;
+    record.outcome = outcome;
+    record.reasonId = reasonId;
+    record.requirements = requirements;
+    record.model = state->GetAuthzInfo().get();
+    if (!reporting->Report(record, start, *method, input, activation)) return false;
+    LogLine(logger, 1, "Dry run: forwarding the refused call of ", methodName);
+    nextProvider->Invoke(method, input, activation, resultCb);
+    return true;
+  };
   const AuthnSchemasConfig& authnSchemas = state->GetAuthzInfo()->authnSchemas;
   const std::vector<std::string>* const schemes = state->FindSchemes(methodName);
   if (schemes == nullptr) {
     if (authnSchemas.anonymousOperations.count(methodName) != 0) {
       LogLine(logger, 1, methodName, " implicitly allows anonymous access.");
+      if (reporting) report(DecisionOutcome::AnonymousOperation, "", nullptr);
       nextProvider->Invoke(method, input, activation, resultCb);
       return;
     }
     // Kept text (see doc/design.md): the leading blank.
     LogLine(logger, 1, " no authn. schema found for ", methodName);
+    if (reporting && report(DecisionOutcome::OperationNotFound, kMetadataRequiredId, nullptr)) {
+      return;
+    }
     executor(GenError<OperationNotFound>{resultCb,
                                          {Message<AuthzTag>(kMetadataRequiredId, methodName)}});
     return;
@@ -108,6 +159,11 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
   std::list<BaseMessage> messages;
   if (!Detail::CollectRequirements(*state, state, *method, methodName, input, privileges,
                                    messages)) {
+    if (reporting &&
+        report(DecisionOutcome::ArgumentExtraction,
+               messages.empty() ? kExtractArgsId : messages.front().id.c_str(), nullptr)) {
+      return;
+    }
     executor(GenError<Unauthorized>{resultCb, std::move(messages)});
     return;
   }
@@ -120,6 +176,7 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
 
   if (privileges.empty()) {
     LogLine(logger, 1, "Authorized: no privileges required");
+    if (reporting) report(DecisionOutcome::NothingRequired, "", &privileges);
     nextProvider->Invoke(method, input, activation, resultCb);
     return;
   }
@@ -133,6 +190,7 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
               ": authn/authz mismatch. Allows anonymous access but requires privileges!");
     }
     LogLine(logger, 3, "No user found in activation");
+    if (reporting && report(DecisionOutcome::NoUser, kNoUserId, &privileges)) return;
     executor(GenError<Unauthorized>{resultCb, {Message<AuthzTag>(kNoUserId)}});
     return;
   }
@@ -152,9 +210,19 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
       parts->logger ? std::shared_ptr<Log::Logger>(parts, parts->logger.get()) : nullptr,
       user,
       PartsExecutor{parts}};
-  executor(PrivilegeCheckJob{
-      std::shared_ptr<PrivilegeChecker>(state, state->GetPrivilegeChecker().get()), std::move(user),
-      activation, std::move(privileges), std::move(completion)});
+  std::shared_ptr<PrivilegeChecker> checker(state, state->GetPrivilegeChecker().get());
+  if (reporting) {
+    // The record is made where the checker answers; what it needs goes with
+    // the check. The reporter too is owned through this thread's parts.
+    executor(Detail::ObservedCheckJob(
+        std::make_shared<const Detail::ObservedCheck>(Detail::ObservedCheck{
+            std::move(checker), std::move(user), activation, std::move(privileges),
+            std::move(completion), std::shared_ptr<const Detail::FilterReporter>(parts, reporting),
+            methodName, state->GetAuthzInfo().get(), start})));
+    return;
+  }
+  executor(PrivilegeCheckJob{std::move(checker), std::move(user), activation, std::move(privileges),
+                             std::move(completion)});
 }
 
 }  // namespace Filter

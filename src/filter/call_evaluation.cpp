@@ -5,6 +5,7 @@
 #include <list>
 #include <utility>
 
+#include "filter/call_requirements.h"
 #include "framework/list_values.h"
 #include "framework/primitive_values.h"
 #include "messages/base_message.h"
@@ -23,14 +24,13 @@ constexpr char kNoPrivsId[] = "zeto.authz.error.no.privs";
 
 }  // namespace
 
-CallVerdict EvaluateCall(const AuthzInfo& model, const PrivilegeChecker& checker,
-                         const std::shared_ptr<const Core::MethodIdentifier>& method,
-                         const std::string& operationId,
+CallVerdict EvaluateCall(const std::shared_ptr<const Filter::ServingState>& state,
+                         const Core::MethodIdentifier& method, const std::string& operationId,
                          const std::shared_ptr<const Data::DataValue>& input,
                          const std::shared_ptr<Core::AsyncActivation>& activation) {
   CallVerdict verdict;
-  std::vector<std::string> schemes;
-  if (!model.authnSchemas.FindSchema(operationId, schemes)) {
+  const AuthzInfo& model = *state->GetAuthzInfo();
+  if (state->FindSchemes(operationId) == nullptr) {
     if (model.authnSchemas.anonymousOperations.count(operationId) != 0) {
       verdict.outcome = DecisionOutcome::AnonymousOperation;
     } else {
@@ -40,11 +40,9 @@ CallVerdict EvaluateCall(const AuthzInfo& model, const PrivilegeChecker& checker
     return verdict;
   }
 
-  const auto perArgument =
-      model.GetMethodPrivilegeSpec(method, std::back_inserter(verdict.requirements));
   std::list<BaseMessage> messages;
-  if (!AuthzInfo::ExtractFromArguments(perArgument, input,
-                                       std::back_inserter(verdict.requirements), messages)) {
+  if (!CollectRequirements(*state, state, method, operationId, input, verdict.requirements,
+                           messages)) {
     verdict.requirements.clear();
     verdict.outcome = DecisionOutcome::ArgumentExtraction;
     verdict.reasonId = messages.empty() ? kExtractArgsId : messages.front().id;
@@ -70,14 +68,15 @@ CallVerdict EvaluateCall(const AuthzInfo& model, const PrivilegeChecker& checker
     PrivilegeChecker::FailedPrivileges failed;
   };
   const auto answer = std::make_shared<Answer>();
-  checker.AsyncValidate(user, activation, verdict.requirements,
-                        [answer](const std::shared_ptr<const Data::ErrorValue>& error,
-                                 const PrivilegeChecker::FailedPrivileges& failed) {
-                          if (answer->given) return;  // only the first answer counts
-                          answer->given = true;
-                          answer->error = error;
-                          answer->failed = failed;
-                        });
+  state->GetPrivilegeChecker()->AsyncValidate(
+      user, activation, verdict.requirements,
+      [answer](const std::shared_ptr<const Data::ErrorValue>& error,
+               const PrivilegeChecker::FailedPrivileges& failed) {
+        if (answer->given) return;  // only the first answer counts
+        answer->given = true;
+        answer->error = error;
+        answer->failed = failed;
+      });
   verdict.decided = answer->given;
   if (!answer->error) {
     verdict.outcome = DecisionOutcome::Allowed;
@@ -94,9 +93,9 @@ std::string RefusalReasonId(const std::shared_ptr<const Data::ErrorValue>& error
       error ? error->GetField("messages") : nullptr);
   if (list && !list->GetElements().empty()) {
     const auto message = std::dynamic_pointer_cast<const Data::StructValue>(list->GetElements()[0]);
-    const auto id = message ? std::dynamic_pointer_cast<const Data::StringValue>(
-                                  message->GetField("id"))
-                            : nullptr;
+    const auto id =
+        message ? std::dynamic_pointer_cast<const Data::StringValue>(message->GetField("id"))
+                : nullptr;
     if (id) return id->GetValue();
   }
   return kNoPrivsId;

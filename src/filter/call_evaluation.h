@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // EvaluateCall decides one call as the authorization filter does, against a
-// model and a checker, but synchronously, without logging and without
+// serving state, but synchronously, without logging and without
 // answering or forwarding anything: for a state that is only evaluated
 // beside the enforced one. RefusalReasonId names the reason of a checker's
 // refusal.
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "authz/authz_info.h"
+#include "authz/filter/serving_state.h"
 #include "authz/method_collection_privilege.h"
 #include "authz/observe/decision_record.h"
 #include "authz/privilege_checker.h"
@@ -26,7 +26,7 @@ namespace Detail {
 
 struct CallVerdict {
   Observe::DecisionOutcome outcome = Observe::DecisionOutcome::Allowed;
-  std::string reasonId;  // refusals only
+  std::string reasonId;    // refusals only
   bool collected = false;  // the requirements were collected
   std::vector<MethodCollectionPrivilege> requirements;
   PrivilegeChecker::FailedPrivileges missing;  // when the checker named them
@@ -35,10 +35,9 @@ struct CallVerdict {
   bool decided = true;
 };
 
-// `operationId` is the method identifier's text.
-CallVerdict EvaluateCall(const AuthzInfo& model, const PrivilegeChecker& checker,
-                         const std::shared_ptr<const Core::MethodIdentifier>& method,
-                         const std::string& operationId,
+// `operationId` is the method identifier's text; `state` must not be null.
+CallVerdict EvaluateCall(const std::shared_ptr<const Filter::ServingState>& state,
+                         const Core::MethodIdentifier& method, const std::string& operationId,
                          const std::shared_ptr<const Data::DataValue>& input,
                          const std::shared_ptr<Core::AsyncActivation>& activation);
 

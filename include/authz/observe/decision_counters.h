@@ -45,6 +45,7 @@ class AUTHZ_EXPORT DecisionCounters : public DecisionObserver {
 
   // Zeto::Authz::Observe::DecisionObserver
   void OnDecision(const DecisionRecord& record) override;
+  bool WantsElapsedTime() const override { return false; }
 
   // The counts added up over every stripe.
   DecisionCounts Snapshot() const;

@@ -18,6 +18,10 @@ class AUTHZ_EXPORT DecisionObserver {
  public:
   // `record` and what it refers to are valid only during this call.
   virtual void OnDecision(const DecisionRecord& record) = 0;
+  // Whether records are to carry the time from Invoke to the decision; an
+  // observer that never reads it saves the filter two clock readings per
+  // call. Asked once, when a filter is made.
+  virtual bool WantsElapsedTime() const { return true; }
   virtual ~DecisionObserver() = default;
 };
 

@@ -77,8 +77,10 @@ struct DecisionRecord {
   // What the caller lacks, when the checker names it (detail level 1); null
   // otherwise.
   const std::vector<MethodCollectionPrivilege>* missing = nullptr;
-  std::chrono::nanoseconds elapsed{0};  // from the start of Invoke to the decision
-  const AuthzInfo* model = nullptr;     // the model that decided; null for the require-user filter
+  // From the start of Invoke to the decision; zero when the observer does
+  // not want it (DecisionObserver::WantsElapsedTime).
+  std::chrono::nanoseconds elapsed{0};
+  const AuthzInfo* model = nullptr;  // the model that decided; null for the require-user filter
   // Set only when a candidate state is evaluated beside the enforced one and
   // its decision (forwarded or refused) differs from this one.
   const CandidateDecision* candidate = nullptr;

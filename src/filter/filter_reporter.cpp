@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "filter/filter_reporter.h"
+
+#include <utility>
+
+#include "authz/internal/log_line.h"
+#include "filter/call_evaluation.h"
+
+namespace Zeto {
+namespace Authz {
+namespace Detail {
+
+std::shared_ptr<const FilterReporter> FilterReporter::Make(
+    Filter::DecisionReporting reporting, Observe::DecisionFilter filter,
+    const std::shared_ptr<Log::Logger>& logger, const char* filterName) {
+  const bool dryRunAsked = reporting.enforcement == Filter::Enforcement::DryRunForwardRefusedCalls;
+  if (!reporting.observer) {
+    if (dryRunAsked) {
+      LogLine(logger, 3, filterName,
+              ": a dry run needs an observer to report to: every decision is enforced");
+    }
+    return nullptr;
+  }
+  if (dryRunAsked) {
+    LogLine(logger, 3, filterName,
+            ": DRY RUN: refused calls are reported as would-refuse and forwarded");
+  }
+  return std::make_shared<const FilterReporter>(std::move(reporting), filter, dryRunAsked);
+}
+
+FilterReporter::FilterReporter(Filter::DecisionReporting reporting, Observe::DecisionFilter filter,
+                               bool dryRun)
+    : reporting_(std::move(reporting)),
+      filter_(filter),
+      dryRun_(dryRun),
+      measure_(reporting_.observer->WantsElapsedTime()) {}
+
+bool FilterReporter::Report(Observe::DecisionRecord& record, Clock::time_point start,
+                            const Core::MethodIdentifier& method,
+                            const std::shared_ptr<const Data::DataValue>& input,
+                            const std::shared_ptr<Core::AsyncActivation>& activation) const {
+  const bool refused = !Observe::IsForwarding(record.outcome);
+  record.filter = filter_;
+  record.enforced = !(refused && dryRun_);
+  if (measure_) record.elapsed = Clock::now() - start;
+
+  // The candidate decides the same call; only a different verdict is told.
+  CallVerdict verdict;
+  Observe::CandidateDecision candidate;
+  std::shared_ptr<const Filter::ServingState> candidateState;
+  if (reporting_.candidate && filter_ == Observe::DecisionFilter::Authorization) {
+    candidateState = reporting_.candidate->CurrentForThisThread();
+    const std::string operation(record.operation);
+    verdict = EvaluateCall(candidateState, method, operation, input, activation);
+    if (verdict.decided && Observe::IsForwarding(verdict.outcome) != !refused) {
+      candidate.outcome = verdict.outcome;
+      candidate.reasonId = verdict.reasonId;
+      candidate.requirements = verdict.collected ? &verdict.requirements : nullptr;
+      candidate.missing = verdict.missing.get();
+      candidate.model = candidateState->GetAuthzInfo().get();
+      record.candidate = &candidate;
+    }
+  }
+  reporting_.observer->OnDecision(record);
+  record.candidate = nullptr;
+  return refused && dryRun_;
+}
+
+}  // namespace Detail
+}  // namespace Authz
+}  // namespace Zeto
