@@ -15,7 +15,8 @@
 #include "authz/filter/serving_state.h"
 #include "authz/observe/decision_counters.h"
 #include "authz/privilege_checker_impl.h"
-#include "filter_fakes.h"
+#include "error_reader.h"
+#include "fakes.h"
 #include "shop_model.h"
 #include "test_values.h"
 
@@ -48,7 +49,7 @@ TEST(DecisionReportingConcurrencyTest, CountersAreExactAfterEightThreadsOfCalls)
   PrivilegeMap candidate;  // alice loses everything
   const auto model = ShopModel::MakeModel();
   const auto counters = DecisionCounters::ForModel(*model);
-  const auto next = std::make_shared<FilterFakes::AnsweringProvider>();
+  const auto next = std::make_shared<TestSupport::NextProvider>();
   const auto filter = std::make_shared<AsyncAuthzFilter>(
       [](std::function<void()> job) { job(); }, next, Published(enforced), nullptr,
       DecisionReporting{counters, Published(candidate), Enforcement::Enforce});
@@ -59,9 +60,9 @@ TEST(DecisionReportingConcurrencyTest, CountersAreExactAfterEightThreadsOfCalls)
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
-      const auto alice = FilterFakes::ActivationFor("alice");
-      const auto bob = FilterFakes::ActivationFor("bob");
-      const auto nobody = FilterFakes::ActivationFor(nullptr);
+      const auto alice = TestSupport::ActivationFor("alice");
+      const auto bob = TestSupport::ActivationFor("bob");
+      const auto nobody = TestSupport::ActivationFor(nullptr);
       for (int i = 0; i < kCalls; ++i) {
         const int kind = (t + i) % 3;
         filter->Invoke(

@@ -19,7 +19,8 @@
 #include "authz/filter/serving_state.h"
 #include "authz/observe/decision_log.h"
 #include "authz/privilege_checker_impl.h"
-#include "filter_fakes.h"
+#include "error_reader.h"
+#include "fakes.h"
 #include "framework/primitive_values.h"
 #include "recording_observer.h"
 #include "shop_model.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-using namespace FilterFakes;
+using namespace TestSupport;
 using RecordingObserverFake::Kept;
 using RecordingObserverFake::RecordingObserver;
 using ShopModel::Charge;
@@ -86,7 +87,7 @@ struct Call {
 };
 
 // A next provider that notes how many records there were when a call came.
-class NotingProvider : public AnsweringProvider {
+class NotingProvider : public NextProvider {
  public:
   explicit NotingProvider(std::shared_ptr<RecordingObserver> observer)
       : observer_(std::move(observer)) {}
@@ -95,7 +96,7 @@ class NotingProvider : public AnsweringProvider {
               const std::shared_ptr<Zeto::Core::AsyncActivation>& activation,
               const Zeto::Core::AsyncApiResultCb& resultCb) override {
     recordsAtForward.push_back(observer_->Records().size());
-    AnsweringProvider::Invoke(method, input, activation, resultCb);
+    NextProvider::Invoke(method, input, activation, resultCb);
   }
   std::vector<std::size_t> recordsAtForward;
 
@@ -364,7 +365,7 @@ TEST_F(DecisionReportingTest, ACandidateIsReportedExactlyWhereItDecidesOtherwise
 
   // What is enforced is what a filter without a candidate does.
   JobQueue plainJobs;
-  const auto plainNext = std::make_shared<AnsweringProvider>();
+  const auto plainNext = std::make_shared<NextProvider>();
   const auto plain = std::make_shared<AsyncAuthzFilter>(
       plainJobs.Executor(), plainNext, Model(),
       PrivilegeCheckerImpl<InfoLevel::MissingPrivileges>::GetInstance(Grants()), nullptr);
