@@ -53,6 +53,40 @@ struct PartsExecutor {
   void operator()(std::function<void()> job) const { parts->executor(std::move(job)); }
 };
 
+// What Invoke knows of a call that it decides itself.
+struct CallHere {
+  Detail::FilterReporter::Clock::time_point start;
+  const ServingState& state;
+  const std::string& methodName;
+  const std::shared_ptr<const Core::MethodIdentifier>& method;
+  const std::shared_ptr<const Data::DataValue>& input;
+  const std::shared_ptr<Core::AsyncActivation>& activation;
+  const Core::AsyncApiResultCb& resultCb;
+  const std::shared_ptr<Core::AsyncApiProvider>& nextProvider;
+  const std::shared_ptr<Log::Logger>& logger;
+};
+
+// Reports a decision that Invoke takes itself. True when the call is
+// refused and has been forwarded all the same (dry run).
+__attribute__((noinline, cold)) bool ReportHere(
+    const Detail::FilterReporter& reporting, const CallHere& call, DecisionOutcome outcome,
+    const char* reasonId, const std::vector<MethodCollectionPrivilege>* requirements) {
+  const std::string user = Core::ActivationHelpers::ExtractUsername(call.activation);
+  Observe::DecisionRecord record;
+  record.operation = call.methodName;
+  record.user = user;
+  record.outcome = outcome;
+  record.reasonId = reasonId;
+  record.requirements = requirements;
+  record.model = call.state.GetAuthzInfo().get();
+  if (!reporting.Report(record, call.start, *call.method, call.input, call.activation)) {
+    return false;
+  }
+  LogLine(call.logger, 1, "Dry run: forwarding the refused call of ", call.methodName);
+  call.nextProvider->Invoke(call.method, call.input, call.activation, call.resultCb);
+  return true;
+}
+
 std::shared_ptr<PublishedServingState> FixedState(std::shared_ptr<AuthzInfo> authzInfo,
                                                   std::shared_ptr<PrivilegeChecker> checker) {
   return std::make_shared<PublishedServingState>(
@@ -113,41 +147,33 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
   LogLine(logger, 0, "Authz::Invoke method: ", methodName);
 
   // Decisions are reported only when there is an observer: without one,
-  // reporting costs this test and nothing else.
+  // reporting costs these tests and nothing else.
   const Detail::FilterReporter* const reporting = reporter.get();
-  const auto start = reporting ? reporting->Start() : Detail::FilterReporter::Clock::time_point();
+  Detail::FilterReporter::Clock::time_point start;
+  if (reporting) start = reporting->Start();
 
   // The call is decided against this state only, and keeps it alive.
   const std::shared_ptr<const ServingState> state = servingState->CurrentForThisThread();
-  // Reports a decision taken here; true when the call is refused and is to
-  // be forwarded all the same (dry run).
-  const auto report = [&](DecisionOutcome outcome, const char* reasonId,
-                          const std::vector<MethodCollectionPrivilege>* requirements) {
-    const std::string user = Core::ActivationHelpers::ExtractUsername(activation);
-    Observe::DecisionRecord record;
-    record.operation = methodName;
-    record.user = user;
-    record.outcome = outcome;
-    record.reasonId = reasonId;
-    record.requirements = requirements;
-    record.model = state->GetAuthzInfo().get();
-    if (!reporting->Report(record, start, *method, input, activation)) return false;
-    LogLine(logger, 1, "Dry run: forwarding the refused call of ", methodName);
-    nextProvider->Invoke(method, input, activation, resultCb);
-    return true;
-  };
   const AuthnSchemasConfig& authnSchemas = state->GetAuthzInfo()->authnSchemas;
   const std::vector<std::string>* const schemes = state->FindSchemes(methodName);
   if (schemes == nullptr) {
     if (authnSchemas.anonymousOperations.count(methodName) != 0) {
       LogLine(logger, 1, methodName, " implicitly allows anonymous access.");
-      if (reporting) report(DecisionOutcome::AnonymousOperation, "", nullptr);
+      if (reporting) {
+        ReportHere(
+            *reporting,
+            {start, *state, methodName, method, input, activation, resultCb, nextProvider, logger},
+            DecisionOutcome::AnonymousOperation, "", nullptr);
+      }
       nextProvider->Invoke(method, input, activation, resultCb);
       return;
     }
     // Kept text (see doc/design.md): the leading blank.
     LogLine(logger, 1, " no authn. schema found for ", methodName);
-    if (reporting && report(DecisionOutcome::OperationNotFound, kMetadataRequiredId, nullptr)) {
+    if (reporting && ReportHere(*reporting,
+                                {start, *state, methodName, method, input, activation, resultCb,
+                                 nextProvider, logger},
+                                DecisionOutcome::OperationNotFound, kMetadataRequiredId, nullptr)) {
       return;
     }
     executor(GenError<OperationNotFound>{resultCb,
@@ -160,8 +186,11 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
   if (!Detail::CollectRequirements(*state, state, *method, methodName, input, privileges,
                                    messages)) {
     if (reporting &&
-        report(DecisionOutcome::ArgumentExtraction,
-               messages.empty() ? kExtractArgsId : messages.front().id.c_str(), nullptr)) {
+        ReportHere(
+            *reporting,
+            {start, *state, methodName, method, input, activation, resultCb, nextProvider, logger},
+            DecisionOutcome::ArgumentExtraction,
+            messages.empty() ? kExtractArgsId : messages.front().id.c_str(), nullptr)) {
       return;
     }
     executor(GenError<Unauthorized>{resultCb, std::move(messages)});
@@ -176,7 +205,12 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
 
   if (privileges.empty()) {
     LogLine(logger, 1, "Authorized: no privileges required");
-    if (reporting) report(DecisionOutcome::NothingRequired, "", &privileges);
+    if (reporting) {
+      ReportHere(
+          *reporting,
+          {start, *state, methodName, method, input, activation, resultCb, nextProvider, logger},
+          DecisionOutcome::NothingRequired, "", &privileges);
+    }
     nextProvider->Invoke(method, input, activation, resultCb);
     return;
   }
@@ -190,7 +224,12 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
               ": authn/authz mismatch. Allows anonymous access but requires privileges!");
     }
     LogLine(logger, 3, "No user found in activation");
-    if (reporting && report(DecisionOutcome::NoUser, kNoUserId, &privileges)) return;
+    if (reporting && ReportHere(*reporting,
+                                {start, *state, methodName, method, input, activation, resultCb,
+                                 nextProvider, logger},
+                                DecisionOutcome::NoUser, kNoUserId, &privileges)) {
+      return;
+    }
     executor(GenError<Unauthorized>{resultCb, {Message<AuthzTag>(kNoUserId)}});
     return;
   }
@@ -210,19 +249,20 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
       parts->logger ? std::shared_ptr<Log::Logger>(parts, parts->logger.get()) : nullptr,
       user,
       PartsExecutor{parts}};
-  std::shared_ptr<PrivilegeChecker> checker(state, state->GetPrivilegeChecker().get());
   if (reporting) {
     // The record is made where the checker answers; what it needs goes with
     // the check. The reporter too is owned through this thread's parts.
-    executor(Detail::ObservedCheckJob(
-        std::make_shared<const Detail::ObservedCheck>(Detail::ObservedCheck{
-            std::move(checker), std::move(user), activation, std::move(privileges),
-            std::move(completion), std::shared_ptr<const Detail::FilterReporter>(parts, reporting),
-            methodName, state->GetAuthzInfo().get(), start})));
+    Detail::HandObservedCheck(
+        executor, Detail::ObservedCheck{
+                      std::shared_ptr<PrivilegeChecker>(state, state->GetPrivilegeChecker().get()),
+                      std::move(user), activation, std::move(privileges), std::move(completion),
+                      std::shared_ptr<const Detail::FilterReporter>(parts, reporting), methodName,
+                      state->GetAuthzInfo().get(), start});
     return;
   }
-  executor(PrivilegeCheckJob{std::move(checker), std::move(user), activation, std::move(privileges),
-                             std::move(completion)});
+  executor(PrivilegeCheckJob{
+      std::shared_ptr<PrivilegeChecker>(state, state->GetPrivilegeChecker().get()), std::move(user),
+      activation, std::move(privileges), std::move(completion)});
 }
 
 }  // namespace Filter

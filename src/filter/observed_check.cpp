@@ -32,14 +32,14 @@ void ObservedCheck::Decided(const std::shared_ptr<const Data::ErrorValue>& error
   completion(error, failed);
 }
 
-std::function<void()> ObservedCheckJob(std::shared_ptr<const ObservedCheck> check) {
-  return [check = std::move(check)]() {
+void HandObservedCheck(const Filter::Executor& executor, ObservedCheck&& check) {
+  executor([check = std::make_shared<const ObservedCheck>(std::move(check))]() {
     check->checker->AsyncValidate(check->user, check->activation, check->privileges,
                                   [check](const std::shared_ptr<const Data::ErrorValue>& error,
                                           const PrivilegeChecker::FailedPrivileges& failed) {
                                     check->Decided(error, failed);
                                   });
-  };
+  });
 }
 
 }  // namespace Detail

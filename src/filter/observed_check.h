@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "authz/authz_info.h"
+#include "authz/filter/executor.h"
 #include "authz/filter/privilege_check_completion.h"
 #include "authz/method_collection_privilege.h"
 #include "authz/privilege_checker.h"
@@ -40,8 +41,9 @@ struct ObservedCheck {
                const PrivilegeChecker::FailedPrivileges& failed) const;
 };
 
-// The job to hand to the executor.
-std::function<void()> ObservedCheckJob(std::shared_ptr<const ObservedCheck> check);
+// Hands the observed check of a call to `executor`. Out of line, so that the
+// filter's call path without an observer stays as it is.
+void HandObservedCheck(const Filter::Executor& executor, ObservedCheck&& check);
 
 }  // namespace Detail
 }  // namespace Authz
