@@ -11,6 +11,8 @@
 #include <rapidjson/document.h>
 
 #include "authz/method_collection_privilege.h"
+#include "authz/observe/decision_counters.h"
+#include "authz/observe/decision_fan_out.h"
 #include "authz/observe/decision_json.h"
 #include "shop_model.h"
 
@@ -135,6 +137,24 @@ TEST(DecisionLogTest, AFailingStreamLosesTheLineNotTheCall) {
   }
   EXPECT_NO_THROW(log.OnDecision(record));
   EXPECT_EQ("", sink.str());
+}
+
+TEST(DecisionFanOutTest, HandsEachRecordToEveryObserverAndWantsTimeIfAnyDoes) {
+  std::ostringstream first, second;
+  const auto a = std::make_shared<DecisionLog>(first);
+  const auto b = std::make_shared<DecisionLog>(second);
+  const auto counters = std::make_shared<Zeto::Authz::Observe::DecisionCounters>(
+      std::vector<std::string>{"a.B.c"}, 1);
+  Zeto::Authz::Observe::DecisionFanOut all({a, nullptr, b, counters});
+  EXPECT_TRUE(all.WantsElapsedTime());
+  EXPECT_FALSE(Zeto::Authz::Observe::DecisionFanOut({counters}).WantsElapsedTime());
+  DecisionRecord record;
+  record.operation = "a.B.c";
+  all.OnDecision(record);
+  EXPECT_EQ(1u, Lines(first.str()).size());
+  EXPECT_EQ(1u, Lines(second.str()).size());
+  EXPECT_EQ(1u, counters->Snapshot().Count(DecisionFilter::Authorization, "a.B.c",
+                                           DecisionOutcome::Allowed));
 }
 
 TEST(DecisionRecordTest, SourceOfTellsOperationPackageDefaultAndPath) {

@@ -39,6 +39,7 @@
 #include "authz/method_params_privilege.h"
 #include "authz/observe/decision_counters.h"
 #include "authz/observe/decision_counts.h"
+#include "authz/observe/decision_fan_out.h"
 #include "authz/observe/decision_json.h"
 #include "authz/observe/decision_log.h"
 #include "authz/observe/decision_observer.h"
