@@ -170,7 +170,8 @@ bool SplitOperation(const std::string& operation, std::string& interfaceName,
   return true;
 }
 
-Decision Decide(const Authorization& authorization, const Call& call) {
+Decision Decide(const Authorization& authorization, const Call& call,
+                const Filter::DecisionReporting& reporting) {
   // Jobs run one after the other on this thread until none is left; a job
   // may hand the executor further jobs (a refusal's reply, say).
   auto jobs = std::make_shared<std::deque<std::function<void()>>>();
@@ -180,8 +181,8 @@ Decision Decide(const Authorization& authorization, const Call& call) {
   auto next = std::make_shared<RecordingProvider>();
   auto record = std::make_shared<CheckRecord>();
   auto checker = std::make_shared<RecordingChecker>(authorization.checker, record);
-  auto filter = std::make_shared<Filter::AsyncAuthzFilter>(executor, next, authorization.model,
-                                                           checker, authorization.logger);
+  auto filter = std::make_shared<Filter::AsyncAuthzFilter>(
+      executor, next, authorization.model, checker, authorization.logger, reporting);
 
   auto activation = std::make_shared<Core::AsyncActivation>();
   if (call.hasUser) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "authz/authz_info.h"
+#include "authz/filter/decision_reporting.h"
 #include "authz/method_collection_privilege.h"
 #include "authz/privilege_checker.h"
 #include "framework/data_value.h"
@@ -66,9 +67,11 @@ struct Decision {
   PrivilegeChecker::FailedPrivileges missing;
 };
 
-// Runs `call` through the filter and returns its decision. A filter that
-// neither forwards nor answers is a ToolError.
-Decision Decide(const Authorization& authorization, const Call& call);
+// Runs `call` through the filter and returns its decision; the filter
+// reports as `reporting` says. A filter that neither forwards nor answers is
+// a ToolError.
+Decision Decide(const Authorization& authorization, const Call& call,
+                const Filter::DecisionReporting& reporting = Filter::DecisionReporting());
 
 }  // namespace Tool
 }  // namespace Authz

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 // authorize: one call through the filter, its decision and, with --explain,
 // how it came about.
+#include <memory>
 #include <string>
 
 #include "authorization.h"
 #include "commands.h"
+#include "decision_keeper.h"
 #include "document_loading.h"
 #include "explanation.h"
 #include "framework/compound_values.h"
@@ -55,7 +57,19 @@ int RunAuthorize(const Options& options, std::ostream& out) {
   settings.logger = MakeLogger(options.logLevel);
   const Authorization authorization = BuildAuthorization(settings);
 
-  const Decision decision = Decide(authorization, call);
+  auto keeper = std::make_shared<DecisionKeeper>();
+  const Decision decision =
+      Decide(authorization, call,
+             Filter::DecisionReporting{keeper, nullptr, Filter::Enforcement::Enforce});
+  if (options.format == "json") {
+    // The authorization filter's record of the call, one JSON document.
+    if (keeper->Decisions().size() != 1) {
+      throw ToolError("the authorization filter reported " +
+                      std::to_string(keeper->Decisions().size()) + " decisions instead of one");
+    }
+    out << keeper->Decisions().front().json << "\n";
+    return decision.allowed ? 0 : 1;
+  }
   if (decision.allowed) {
     out << "allowed\n";
   } else {

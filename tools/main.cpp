@@ -34,6 +34,8 @@ int Run(const std::vector<std::string>& arguments) {
       return RunAuthorize(options, std::cout);
     case Subcommand::Test:
       return RunTest(options, std::cout);
+    case Subcommand::Diff:
+      return RunDiff(options, std::cout);
   }
   return kExitError;
 }

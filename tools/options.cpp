@@ -22,6 +22,8 @@ const char* NameOf(Subcommand subcommand) {
       return "authorize";
     case Subcommand::Test:
       return "test";
+    case Subcommand::Diff:
+      return "diff";
     case Subcommand::Help:
       return "--help";
     case Subcommand::Version:
@@ -66,6 +68,8 @@ class Parser {
       options_.subcommand = Subcommand::Authorize;
     } else if (first == "test") {
       options_.subcommand = Subcommand::Test;
+    } else if (first == "diff") {
+      options_.subcommand = Subcommand::Diff;
     } else if (!first.empty() && first[0] == '-') {
       throw UsageError("unknown option '" + OptionName(first) + "' before the subcommand");
     } else {
@@ -109,10 +113,21 @@ class Parser {
   void Option() {
     const Subcommand sub = subcommand();
     const bool authorize = sub == Subcommand::Authorize;
-    if (name_ == "--metadata" && authorize) {
+    const bool diff = sub == Subcommand::Diff;
+    if (name_ == "--metadata" && (authorize || diff)) {
       options_.metadata.push_back(Value());
-    } else if (name_ == "--privileges" && authorize) {
+    } else if (name_ == "--privileges" && (authorize || diff)) {
       options_.privileges.push_back(Value());
+    } else if (name_ == "--candidate-metadata" && diff) {
+      options_.candidateMetadata.push_back(Value());
+    } else if (name_ == "--candidate-privileges" && diff) {
+      options_.candidatePrivileges.push_back(Value());
+    } else if (name_ == "--format" && (authorize || diff)) {
+      Once(seenFormat_);
+      options_.format = Value();
+      if (options_.format != "text" && options_.format != "json") {
+        throw UsageError(Printable(name_) + " takes text or json");
+      }
     } else if (name_ == "--operation" && authorize) {
       Once(seenOperation_);
       options_.operation = Value();
@@ -122,7 +137,7 @@ class Parser {
     } else if (name_ == "--input" && authorize) {
       Once(options_.hasInput);
       options_.input = Value();
-    } else if (name_ == "--anonymous" && authorize) {
+    } else if (name_ == "--anonymous" && (authorize || diff)) {
       options_.anonymousOperations.push_back(Value());
     } else if (name_ == "--detail" && authorize) {
       Once(seenDetail_);
@@ -133,7 +148,7 @@ class Parser {
       if (hasInlineValue_) throw UsageError("--explain takes no value");
       options_.explain = true;
     } else if (name_ == "--no-authentication-scheme" &&
-               (authorize || sub == Subcommand::CheckMetadata)) {
+               (authorize || diff || sub == Subcommand::CheckMetadata)) {
       Once(options_.hasNoAuthenticationScheme);
       options_.noAuthenticationScheme = Value();
     } else if (name_ == "--log-level" && sub != Subcommand::CheckPrivileges) {
@@ -153,6 +168,7 @@ class Parser {
     if (first == "check-metadata") return Subcommand::CheckMetadata;
     if (first == "check-privileges") return Subcommand::CheckPrivileges;
     if (first == "authorize") return Subcommand::Authorize;
+    if (first == "diff") return Subcommand::Diff;
     return Subcommand::Test;
   }
 
@@ -175,8 +191,8 @@ class Parser {
       throw UsageError("authorize takes no file arguments (argument " + std::to_string(index_ + 1) +
                        "); use --metadata, --privileges, --input");
     }
-    if (sub == Subcommand::Test && !options_.files.empty()) {
-      throw UsageError("test takes one cases file");
+    if ((sub == Subcommand::Test || sub == Subcommand::Diff) && !options_.files.empty()) {
+      throw UsageError(std::string(NameOf(sub)) + " takes one cases file");
     }
     options_.files.push_back(argument);
   }
@@ -197,6 +213,15 @@ class Parser {
         if (options_.metadata.empty()) throw UsageError("authorize needs --metadata FILE");
         if (options_.privileges.empty()) throw UsageError("authorize needs --privileges FILE");
         if (!seenOperation_) throw UsageError("authorize needs --operation INTERFACE.METHOD");
+        if (options_.explain && options_.format == "json") {
+          throw UsageError("--explain writes text: it does not go with --format json");
+        }
+        break;
+      case Subcommand::Diff:
+        if (options_.files.empty()) throw UsageError("diff needs a CASES.json file");
+        if (options_.candidateMetadata.empty() && options_.candidatePrivileges.empty()) {
+          throw UsageError("diff needs --candidate-metadata FILE or --candidate-privileges FILE");
+        }
         break;
       default:
         break;
@@ -211,6 +236,7 @@ class Parser {
   std::string inlineValue_;
   bool seenOperation_ = false;
   bool seenDetail_ = false;
+  bool seenFormat_ = false;
   bool help_ = false;
 };
 

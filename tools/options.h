@@ -12,13 +12,14 @@ namespace Zeto {
 namespace Authz {
 namespace Tool {
 
-enum class Subcommand { Help, Version, CheckMetadata, CheckPrivileges, Authorize, Test };
+enum class Subcommand { Help, Version, CheckMetadata, CheckPrivileges, Authorize, Test, Diff };
 
 struct Options {
   Subcommand subcommand = Subcommand::Help;
-  std::vector<std::string> files;  // check-metadata, check-privileges: FILE...; test: CASES.json
+  std::vector<std::string>
+      files;  // check-metadata, check-privileges: FILE...; test, diff: CASES.json
 
-  // authorize
+  // authorize, diff
   std::vector<std::string> metadata;
   std::vector<std::string> privileges;
   std::string operation;
@@ -34,8 +35,15 @@ struct Options {
   bool hasNoAuthenticationScheme = false;
   std::string noAuthenticationScheme;
 
-  // check-metadata, authorize, test; -1: no log
+  // check-metadata, authorize, test, diff; -1: no log
   int logLevel = -1;
+
+  // authorize, diff: text or json
+  std::string format = "text";
+
+  // diff: the candidate's documents (none given: the enforced ones)
+  std::vector<std::string> candidateMetadata;
+  std::vector<std::string> candidatePrivileges;
 };
 
 // Reads the arguments after the program name.

@@ -12,8 +12,11 @@ const char kUsage[] =
     "  zeto-authz authorize --metadata FILE... --privileges FILE... --operation INTERFACE.METHOD\n"
     "                       [--user NAME] [--input JSON | --input @FILE]\n"
     "                       [--no-authentication-scheme ID] [--anonymous OPERATION]...\n"
-    "                       [--detail 0|1] [--explain] [--log-level N]\n"
+    "                       [--detail 0|1] [--explain | --format json] [--log-level N]\n"
     "  zeto-authz test CASES.json [--log-level N]\n"
+    "  zeto-authz diff [--metadata FILE]... [--privileges FILE]...\n"
+    "                  [--candidate-metadata FILE]... [--candidate-privileges FILE]...\n"
+    "                  [--format text|json] [--log-level N] CASES.json\n"
     "  zeto-authz --help | --version\n"
     "\n"
     "Subcommands:\n"
@@ -21,6 +24,7 @@ const char kUsage[] =
     "  check-privileges  load user-privilege documents and report what each grants\n"
     "  authorize         run one call through the authorization filter and print its decision\n"
     "  test              run the cases of a cases file and compare the decisions\n"
+    "  diff              print the cases whose decision candidate documents change\n"
     "\n"
     "Options (a list option may be repeated; --name=value works too):\n"
     "  --metadata FILE                 an authorization metadata document; several load into one "
@@ -34,6 +38,10 @@ const char kUsage[] =
     "  --anonymous OPERATION           an operation that allows anonymous access without metadata\n"
     "  --detail 0|1                    the checker's detail level (default 1)\n"
     "  --explain                       also list the call's requirements and what was missing\n"
+    "  --format text|json              authorize: the decision record as JSON; diff: the changed\n"
+    "                                  cases as JSON\n"
+    "  --candidate-metadata FILE       diff: the candidate's metadata (default: the enforced)\n"
+    "  --candidate-privileges FILE     diff: the candidate's privileges (default: the enforced)\n"
     "  --log-level N                   write the library's log lines of level N and above to "
     "stderr\n"
     "\n"
@@ -44,8 +52,9 @@ const char kUsage[] =
     "{\"$void\": null}, {\"$error\": {fields}}, {\"$strings\": [...]}, {\"$secrets\": [...]},\n"
     "{\"$longs\": [...]}, {\"$doubles\": [...]}, {\"$booleans\": [...]}, {\"$blobs\": [...]}.\n"
     "\n"
-    "Exit status: 0 loaded / allowed / all cases passed; 1 a document failed / refused / a case\n"
-    "failed; 2 usage error, unreadable file, document that does not load, or bad input.\n";
+    "Exit status: 0 loaded / allowed / all cases passed / no decision changed; 1 a document\n"
+    "failed / refused / a case failed / a decision changed; 2 usage error, unreadable file,\n"
+    "document that does not load, or bad input.\n";
 
 }  // namespace Tool
 }  // namespace Authz
