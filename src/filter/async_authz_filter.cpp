@@ -71,8 +71,10 @@ AsyncAuthzFilter::AsyncAuthzFilter(Executor executor,
       nextProvider(std::move(nextProvider)),
       servingState(std::move(servingState)),
       logger(std::move(logger)),
-      callParts(std::make_unique<Detail::ThreadOwners>(std::make_shared<const CallParts>(
-          CallParts{this->executor, this->nextProvider, this->logger}))) {}
+      callParts(std::make_unique<Detail::ThreadOwners>(
+          std::make_shared<const CallParts>(
+              CallParts{this->executor, this->nextProvider, this->logger}),
+          Detail::ThreadOwners::Kind::kFixed)) {}
 
 AsyncAuthzFilter::~AsyncAuthzFilter() = default;
 
@@ -106,8 +108,7 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
 
   std::vector<MethodCollectionPrivilege> privileges;
   std::list<BaseMessage> messages;
-  if (!Detail::CollectRequirements(*state, state, *method, methodName, input, privileges,
-                                   messages)) {
+  if (!Detail::CollectRequirements(state, *method, methodName, input, privileges, messages)) {
     executor(GenError<Unauthorized>{resultCb, std::move(messages)});
     return;
   }
@@ -142,7 +143,7 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
   // ownership with an owner of this thread (of the state, of the filter's
   // parts), so that it counts on a control block that other threads' calls
   // leave alone.
-  const auto parts = std::static_pointer_cast<const CallParts>(callParts->ForThisThread());
+  const auto parts = callParts->ForThisThread<CallParts>();
   PrivilegeCheckCompletion completion{
       method,
       input,
