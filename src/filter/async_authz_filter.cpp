@@ -130,8 +130,10 @@ AsyncAuthzFilter::AsyncAuthzFilter(Executor executor,
       reporter(Detail::FilterReporter::Make(std::move(reporting),
                                             Observe::DecisionFilter::Authorization, this->logger,
                                             "AsyncFullAuthzFilter")),
-      callParts(std::make_unique<Detail::ThreadOwners>(std::make_shared<const CallParts>(
-          CallParts{this->executor, this->nextProvider, this->logger, reporter}))) {}
+      callParts(std::make_unique<Detail::ThreadOwners>(
+          std::make_shared<const CallParts>(
+              CallParts{this->executor, this->nextProvider, this->logger, reporter}),
+          Detail::ThreadOwners::Kind::kFixed)) {}
 
 AsyncAuthzFilter::~AsyncAuthzFilter() = default;
 
@@ -183,8 +185,7 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
 
   std::vector<MethodCollectionPrivilege> privileges;
   std::list<BaseMessage> messages;
-  if (!Detail::CollectRequirements(*state, state, *method, methodName, input, privileges,
-                                   messages)) {
+  if (!Detail::CollectRequirements(state, *method, methodName, input, privileges, messages)) {
     if (reporting &&
         ReportHere(
             *reporting,
@@ -239,7 +240,7 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
   // ownership with an owner of this thread (of the state, of the filter's
   // parts), so that it counts on a control block that other threads' calls
   // leave alone.
-  const auto parts = std::static_pointer_cast<const CallParts>(callParts->ForThisThread());
+  const auto parts = callParts->ForThisThread<CallParts>();
   PrivilegeCheckCompletion completion{
       method,
       input,

@@ -41,8 +41,7 @@ CallVerdict EvaluateCall(const std::shared_ptr<const Filter::ServingState>& stat
   }
 
   std::list<BaseMessage> messages;
-  if (!CollectRequirements(*state, state, method, operationId, input, verdict.requirements,
-                           messages)) {
+  if (!CollectRequirements(state, method, operationId, input, verdict.requirements, messages)) {
     verdict.requirements.clear();
     verdict.outcome = DecisionOutcome::ArgumentExtraction;
     verdict.reasonId = messages.empty() ? kExtractArgsId : messages.front().id;

@@ -4,7 +4,8 @@
 // give them, from a serving state: the same records in the same order, with
 // the same result and messages. It copies no scheme list and builds the
 // operation identifier nowhere, and every privilege list in the records
-// shares ownership with `owner` instead of the model's own lists, so that a
+// shares ownership with the caller's pointer to the state instead of the
+// model's own lists, so that a
 // call counts references on a control block of its own thread only.
 #ifndef AUTHZ_SRC_FILTER_CALL_REQUIREMENTS_H_
 #define AUTHZ_SRC_FILTER_CALL_REQUIREMENTS_H_
@@ -25,10 +26,9 @@ namespace Authz {
 namespace Detail {
 
 // `operationId` is the call's operation identifier (the method identifier's
-// text); `owner` must keep `state` alive. False when the extraction fails:
-// the records are then to be discarded and `messages` say why.
-bool CollectRequirements(const Filter::ServingState& state,
-                         const std::shared_ptr<const void>& owner,
+// text); the records' privilege lists share ownership with `state`. False when the extraction
+// fails: the records are then to be discarded and `messages` say why.
+bool CollectRequirements(const std::shared_ptr<const Filter::ServingState>& state,
                          const Core::MethodIdentifier& method, const std::string& operationId,
                          const std::shared_ptr<const Data::DataValue>& input,
                          std::vector<MethodCollectionPrivilege>& records,

@@ -10,7 +10,8 @@ namespace Authz {
 namespace Filter {
 
 PublishedServingState::PublishedServingState(std::shared_ptr<const ServingState> initial)
-    : owners_(std::make_unique<Detail::ThreadOwners>(std::move(initial))) {}
+    : owners_(std::make_unique<Detail::ThreadOwners>(std::move(initial),
+                                                     Detail::ThreadOwners::Kind::kReplaceable)) {}
 
 PublishedServingState::~PublishedServingState() = default;
 
@@ -40,7 +41,7 @@ std::shared_ptr<const ServingState> PublishedServingState::Current() const {
 }
 
 std::shared_ptr<const ServingState> PublishedServingState::CurrentForThisThread() const {
-  return std::static_pointer_cast<const ServingState>(owners_->ForThisThread());
+  return owners_->ForThisThread<ServingState>();
 }
 
 }  // namespace Filter

@@ -9,15 +9,6 @@ namespace Zeto {
 namespace Authz {
 namespace Detail {
 
-struct ThreadOwners::Slot {
-  std::mutex mutex;
-  // Aliases the value; its control block (a copy of the shared pointer)
-  // belongs to the slot's thread.
-  std::shared_ptr<const void> owner;
-  std::atomic<bool> retired{false};     // the ThreadOwners is gone
-  std::atomic<bool> threadGone{false};  // the slot's thread has exited
-};
-
 namespace {
 
 using Slot = ThreadOwners::Slot;
@@ -51,30 +42,22 @@ struct ThreadCache {
 
 thread_local ThreadCache threadCache;
 
-// An owner of `value` with a control block of its own.
-std::shared_ptr<const void> MakeOwner(std::shared_ptr<const void> value) {
+}  // namespace
+
+ThreadOwners::ThreadOwners(std::shared_ptr<const void> value, Kind kind)
+    : id_(NextId()), kind_(kind), value_(std::move(value)) {}
+
+std::shared_ptr<const void> ThreadOwners::MakeOwner(std::shared_ptr<const void> value) {
   if (!value) return nullptr;
   auto hold = std::make_shared<const std::shared_ptr<const void>>(std::move(value));
   return std::shared_ptr<const void>(hold, hold->get());
 }
-
-}  // namespace
-
-ThreadOwners::ThreadOwners(std::shared_ptr<const void> value)
-    : id_(NextId()), value_(std::move(value)) {}
 
 ThreadOwners::~ThreadOwners() { takeOwners(/*retire=*/true); }
 
 std::shared_ptr<const void> ThreadOwners::Shared() const {
   std::lock_guard<std::mutex> lock(valueMutex_);
   return value_;
-}
-
-std::shared_ptr<const void> ThreadOwners::ForThisThread() const {
-  Slot& slot = slotForThisThread();
-  std::lock_guard<std::mutex> lock(slot.mutex);
-  if (!slot.owner) slot.owner = MakeOwner(Shared());
-  return slot.owner;
 }
 
 std::shared_ptr<const void> ThreadOwners::Replace(std::shared_ptr<const void> value) {

@@ -10,12 +10,16 @@
 // alive only by the copies still in use. An exiting thread releases its
 // owners, and so does the destructor.
 //
-// A thread's owner is guarded by a lock of its own, taken by that thread for
-// a few instructions per use and by Replace, the destructor and the thread's
-// exit: calls on different threads never wait for each other.
+// A replaceable value's owner is guarded by a lock of its slot, taken by the
+// slot's thread for a few instructions per use and by Replace, the
+// destructor and the thread's exit: calls on different threads never wait
+// for each other. A fixed value (never replaced) is read without that lock
+// once the thread has its owner: only the destructor, which runs when no
+// call is using the ThreadOwners, and the thread's own exit take it away.
 #ifndef AUTHZ_SRC_FILTER_THREAD_OWNERS_H_
 #define AUTHZ_SRC_FILTER_THREAD_OWNERS_H_
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -27,28 +31,56 @@ namespace Detail {
 
 class ThreadOwners {
  public:
-  explicit ThreadOwners(std::shared_ptr<const void> value);
+  enum class Kind { kReplaceable, kFixed };
+
+  ThreadOwners(std::shared_ptr<const void> value, Kind kind);
   ~ThreadOwners();
   ThreadOwners(const ThreadOwners&) = delete;
   ThreadOwners& operator=(const ThreadOwners&) = delete;
 
-  // The value, owned through this thread's owner (null when the value is).
-  std::shared_ptr<const void> ForThisThread() const;
+  // The value as a T, owned through this thread's owner (null when the value
+  // is null). Taking it counts once, on this thread's control block.
+  template <typename T>
+  std::shared_ptr<const T> ForThisThread() const {
+    Slot& slot = slotForThisThread();
+    if (kind_ == Kind::kFixed && slot.owner) return As<T>(slot.owner);
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    if (!slot.owner) slot.owner = MakeOwner(Shared());
+    return As<T>(slot.owner);
+  }
+
   // The value, owned as it was given.
   std::shared_ptr<const void> Shared() const;
+
   // Makes `value` the value and returns the previous one, once no thread's
-  // owner holds it any more; the caller releases it.
+  // owner holds it any more; the caller releases it. Only for a replaceable
+  // value.
   std::shared_ptr<const void> Replace(std::shared_ptr<const void> value);
 
-  struct Slot;
+  // One thread's owner of the value.
+  struct Slot {
+    std::mutex mutex;
+    // Aliases the value; its control block belongs to the slot's thread.
+    std::shared_ptr<const void> owner;
+    std::atomic<bool> retired{false};     // the ThreadOwners is gone
+    std::atomic<bool> threadGone{false};  // the slot's thread has exited
+  };
 
  private:
+  template <typename T>
+  static std::shared_ptr<const T> As(const std::shared_ptr<const void>& owner) {
+    return std::shared_ptr<const T>(owner, static_cast<const T*>(owner.get()));
+  }
+  // An owner of `value` with a control block of its own.
+  static std::shared_ptr<const void> MakeOwner(std::shared_ptr<const void> value);
+
   Slot& slotForThisThread() const;
   // Takes every thread's owner out of its slot (and marks the slots retired
   // when the ThreadOwners goes away); the caller releases them.
   std::vector<std::shared_ptr<const void>> takeOwners(bool retire) const;
 
   const std::uint64_t id_;  // never reused: a thread's cache is keyed by it
+  const Kind kind_;
   mutable std::mutex replaceMutex_;
   mutable std::mutex valueMutex_;
   std::shared_ptr<const void> value_;
