@@ -254,11 +254,10 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
     // The record is made where the checker answers; what it needs goes with
     // the check. The reporter too is owned through this thread's parts.
     Detail::HandObservedCheck(
-        executor, Detail::ObservedCheck{
-                      std::shared_ptr<PrivilegeChecker>(state, state->GetPrivilegeChecker().get()),
-                      std::move(user), activation, std::move(privileges), std::move(completion),
-                      std::shared_ptr<const Detail::FilterReporter>(parts, reporting), methodName,
-                      state->GetAuthzInfo().get(), start});
+        executor, std::shared_ptr<PrivilegeChecker>(state, state->GetPrivilegeChecker().get()),
+        Detail::ObservedCompletion{std::move(completion),
+                                   std::shared_ptr<const Detail::FilterReporter>(parts, reporting),
+                                   std::move(privileges), state->GetAuthzInfo().get(), start});
     return;
   }
   executor(PrivilegeCheckJob{

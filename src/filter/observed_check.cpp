@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "filter/observed_check.h"
 
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "authz/internal/log_line.h"
@@ -10,21 +12,45 @@
 namespace Zeto {
 namespace Authz {
 namespace Detail {
+namespace {
 
-void ObservedCheck::Decided(const std::shared_ptr<const Data::ErrorValue>& error,
-                            const PrivilegeChecker::FailedPrivileges& failed) const {
+// The check job. Run as the executor runs a job (once, through a
+// std::function), it hands the checker its completion itself rather than a
+// copy; a job whose completion was handed on does nothing when run again.
+struct ObservedCheckJob {
+  std::shared_ptr<PrivilegeChecker> checker;
+  ObservedCompletion observed;
+
+  void operator()() {
+    if (!observed.reporter) return;
+    Run(PrivilegeChecker::Completion(std::move(observed)));
+  }
+  void operator()() const { Run(PrivilegeChecker::Completion(observed)); }
+
+  void Run(const PrivilegeChecker::Completion& completion) const {
+    const ObservedCompletion& held = *completion.target<ObservedCompletion>();
+    checker->AsyncValidate(held.completion.user, held.completion.activation, held.privileges,
+                           completion);
+  }
+};
+
+}  // namespace
+
+void ObservedCompletion::operator()(const std::shared_ptr<const Data::ErrorValue>& error,
+                                    const PrivilegeChecker::FailedPrivileges& failed) const {
   const std::string reasonId = error ? RefusalReasonId(error) : std::string();
   Observe::DecisionRecord record;
-  record.operation = operation;
-  record.user = user;
+  record.operation = privileges.front().method;  // every requirement names the operation
+  record.user = completion.user;
   record.outcome =
       error ? Observe::DecisionOutcome::Unauthorized : Observe::DecisionOutcome::Allowed;
   record.reasonId = reasonId;
   record.requirements = &privileges;
   record.missing = error ? failed.get() : nullptr;
   record.model = model;
-  if (reporter->Report(record, start, *completion.method, completion.input, activation)) {
-    LogLine(completion.logger, 1, "Dry run: forwarding the refused call of ", operation);
+  if (reporter->Report(record, start, *completion.method, completion.input,
+                       completion.activation)) {
+    LogLine(completion.logger, 1, "Dry run: forwarding the refused call of ", record.operation);
     completion.nextProvider->Invoke(completion.method, completion.input, completion.activation,
                                     completion.resultCb);
     return;
@@ -32,14 +58,9 @@ void ObservedCheck::Decided(const std::shared_ptr<const Data::ErrorValue>& error
   completion(error, failed);
 }
 
-void HandObservedCheck(const Filter::Executor& executor, ObservedCheck&& check) {
-  executor([check = std::make_shared<const ObservedCheck>(std::move(check))]() {
-    check->checker->AsyncValidate(check->user, check->activation, check->privileges,
-                                  [check](const std::shared_ptr<const Data::ErrorValue>& error,
-                                          const PrivilegeChecker::FailedPrivileges& failed) {
-                                    check->Decided(error, failed);
-                                  });
-  });
+void HandObservedCheck(const Filter::Executor& executor, std::shared_ptr<PrivilegeChecker> checker,
+                       ObservedCompletion&& completion) {
+  executor(ObservedCheckJob{std::move(checker), std::move(completion)});
 }
 
 }  // namespace Detail

@@ -2,7 +2,8 @@
 #include "authz/observe/decision_counters.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <utility>
@@ -25,19 +26,74 @@ constexpr std::size_t DecisionSlot(std::size_t filter, std::size_t outcome, bool
   return (filter * kOutcomes + outcome) * 2 + (enforced ? 0 : 1);
 }
 
+// A quick hash of an operation identifier, eight bytes at a time. Lookups
+// compare the whole text, so a collision only costs a probe.
+std::size_t QuickHash(std::string_view text) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = (text.size() + 1) * kMultiplier;
+  std::size_t position = 0;
+  for (; position + 8 <= text.size(); position += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + position, 8);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 32;
+  }
+  if (position < text.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + position, text.size() - position);
+    hash = (hash ^ word) * kMultiplier;
+  }
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
 std::size_t RoundUpToPowerOfTwo(std::size_t n) {
   std::size_t power = 1;
   while (power < n) power <<= 1;
   return power;
 }
 
-// A number per thread, taken once, on the thread's first count: threads
-// that count at the same time get stripes of their own as long as there are
-// no more of them than stripes.
-std::size_t ThreadNumber() {
-  static std::atomic<std::size_t> next{0};
-  thread_local const std::size_t number = next.fetch_add(1, std::memory_order_relaxed);
-  return number;
+// The numbers of the threads that count: each thread takes the smallest
+// free number on its first count and gives it back when it exits, so the
+// threads alive at one time have distinct numbers 0, 1, 2, ... and get
+// stripes of their own as long as there are no more of them than stripes.
+// Taken and given back only at a thread's first count and at its exit.
+class ThreadNumbers {
+ public:
+  std::size_t Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto free = std::find(used_.begin(), used_.end(), false);
+    if (free != used_.end()) {
+      *free = true;
+      return static_cast<std::size_t>(free - used_.begin());
+    }
+    used_.push_back(true);
+    return used_.size() - 1;
+  }
+  void Give(std::size_t number) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (number < used_.size()) used_[number] = false;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<bool> used_;
+};
+
+ThreadNumbers& TheThreadNumbers() {
+  // Never destroyed: threads may exit after the process's statics are gone.
+  static ThreadNumbers* const numbers = new ThreadNumbers();
+  return *numbers;
+}
+
+struct ThreadNumber {
+  ThreadNumber() : value(TheThreadNumbers().Take()) {}
+  ~ThreadNumber() { TheThreadNumbers().Give(value); }
+  const std::size_t value;
+};
+
+std::size_t ThisThreadNumber() {
+  thread_local const ThreadNumber number;
+  return number.value;
 }
 
 }  // namespace
@@ -53,9 +109,8 @@ DecisionCounters::DecisionCounters(std::vector<std::string> operations, unsigned
   const std::size_t tableSize = RoundUpToPowerOfTwo(std::max<std::size_t>(2, 2 * named));
   table_.assign(tableSize, 0);
   tableMask_ = tableSize - 1;
-  const std::hash<std::string_view> hash;
   for (std::size_t row = 0; row < named; ++row) {
-    std::size_t slot = hash(operations_[row]) & tableMask_;
+    std::size_t slot = QuickHash(operations_[row]) & tableMask_;
     while (table_[slot] != 0) slot = (slot + 1) & tableMask_;
     table_[slot] = static_cast<std::uint32_t>(row + 1);
   }
@@ -83,7 +138,7 @@ std::shared_ptr<DecisionCounters> DecisionCounters::ForModel(const AuthzInfo& mo
 }
 
 std::size_t DecisionCounters::RowOf(std::string_view operation) const {
-  std::size_t slot = std::hash<std::string_view>()(operation) & tableMask_;
+  std::size_t slot = QuickHash(operation) & tableMask_;
   while (const std::uint32_t entry = table_[slot]) {
     if (operations_[entry - 1] == operation) return entry - 1;
     slot = (slot + 1) & tableMask_;
@@ -93,7 +148,7 @@ std::size_t DecisionCounters::RowOf(std::string_view operation) const {
 
 void DecisionCounters::Add(std::size_t row, std::size_t slot) {
   const std::size_t index = row * kSlotsPerRow + slot;
-  Line* stripe = &lines_[(ThreadNumber() & stripeMask_) * linesPerStripe_];
+  Line* stripe = &lines_[(ThisThreadNumber() & stripeMask_) * linesPerStripe_];
   stripe[index / kCountsPerLine].counts[index % kCountsPerLine].fetch_add(
       1, std::memory_order_relaxed);
 }

@@ -7,7 +7,9 @@
 //
 // Counting takes no lock and writes no cache line that another thread writes:
 // each thread counts in a stripe of its own (threads share a stripe only when
-// there are more of them than stripes), and Snapshot adds the stripes up.
+// more of them are alive at once than there are stripes; a thread's number,
+// which picks its stripe, is taken at its first count and given back when it
+// exits), and Snapshot adds the stripes up.
 // The counters are exact once the counting threads are done; a snapshot
 // taken while calls run sees each count at some moment of the call.
 #ifndef AUTHZ_OBSERVE_DECISION_COUNTERS_H_
