@@ -571,9 +571,16 @@ TEST_F(ZetoAuthzCliTest, CheckMetadataReportsMessagesAndCounts) {
                 ": zeto.authz.json.reject.anon: Anonymous authentication schema not allowed",
             anon.OutLines().at(0));
 
-  ExpectError(
-      Tool({"check-metadata", Example("authz-metadata.json"), (dir_ / "none.json").string()}),
-      "none.json: cannot read: No such file or directory");
+  // An unreadable file is reported and the run goes on with the next one.
+  const ToolRun unreadable =
+      Tool({"check-metadata", (dir_ / "none.json").string(), "--no-authentication-scheme",
+            "com.example.noauth", Example("authz-metadata.json")});
+  EXPECT_EQ(2, unreadable.status);
+  EXPECT_EQ(Lines{"zeto-authz: " + (dir_ / "none.json").string() +
+                  ": cannot read: No such file or directory"},
+            ToolRun::Lines(unreadable.err));
+  EXPECT_EQ(1u, unreadable.OutLines().size());
+  EXPECT_EQ(0u, unreadable.out.find(Example("authz-metadata.json") + ": loaded: "));
 }
 
 TEST_F(ZetoAuthzCliTest, CheckPrivilegesReportsMessagesAndCounts) {
@@ -584,6 +591,8 @@ TEST_F(ZetoAuthzCliTest, CheckPrivilegesReportsMessagesAndCounts) {
   EXPECT_EQ((Lines{Example("privileges.json") + ": loaded: 10 objects, 3 users, 13 grants",
                    bad + ": zeto.authz.json.no.item: Element: (user) is not found",
                    bad + ": zeto.authz.json.parse.item: Failed to parse item (2)",
+                   bad + ":2:5: error: missing-member: the entry has no \"user\": the load fails "
+                         "(at [2])",
                    bad + ": failed to load, kept: 1 object, 1 user, 1 grant"}),
             run.OutLines());
   EXPECT_EQ(0, Tool({"check-privileges", Example("privileges.json")}).status);
@@ -592,10 +601,14 @@ TEST_F(ZetoAuthzCliTest, CheckPrivilegesReportsMessagesAndCounts) {
   EXPECT_EQ(1, badFirst.status) << badFirst.err;
   EXPECT_EQ((Lines{bad + ": zeto.authz.json.no.item: Element: (user) is not found",
                    bad + ": zeto.authz.json.parse.item: Failed to parse item (2)",
+                   bad + ":2:5: error: missing-member: the entry has no \"user\": the load fails "
+                         "(at [2])",
                    bad + ": failed to load, kept: 1 object, 1 user, 1 grant",
                    Example("privileges.json") + ": loaded: 10 objects, 3 users, 13 grants"}),
             badFirst.OutLines());
-  ExpectError(Tool({"check-privileges", dir_.string()}), ": cannot read: it is a directory");
+  const ToolRun directory = Tool({"check-privileges", dir_.string()});
+  EXPECT_EQ(2, directory.status);
+  EXPECT_NE(std::string::npos, directory.err.find(": cannot read: it is a directory"));
 }
 
 TEST_F(ZetoAuthzCliTest, DocumentThatDoesNotLoadStopsAuthorizeAndTest) {

@@ -36,6 +36,10 @@ int Run(const std::vector<std::string>& arguments) {
       return RunTest(options, std::cout);
     case Subcommand::Diff:
       return RunDiff(options, std::cout);
+    case Subcommand::Lint:
+      return RunLint(options, std::cout);
+    case Subcommand::Fmt:
+      return RunFmt(options, std::cout);
   }
   return kExitError;
 }

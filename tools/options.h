@@ -12,12 +12,25 @@ namespace Zeto {
 namespace Authz {
 namespace Tool {
 
-enum class Subcommand { Help, Version, CheckMetadata, CheckPrivileges, Authorize, Test, Diff };
+enum class Subcommand {
+  Help,
+  Version,
+  CheckMetadata,
+  CheckPrivileges,
+  Authorize,
+  Test,
+  Lint,
+  Fmt,
+  Diff
+};
+
+// What fmt does with each file.
+enum class FmtMode { Print, Write, Check, Diff };
 
 struct Options {
   Subcommand subcommand = Subcommand::Help;
-  std::vector<std::string>
-      files;  // check-metadata, check-privileges: FILE...; test, diff: CASES.json
+  // check-metadata, check-privileges, fmt: FILE...; lint: METADATA...; test, diff: CASES.json
+  std::vector<std::string> files;
 
   // authorize, diff
   std::vector<std::string> metadata;
@@ -34,6 +47,13 @@ struct Options {
   // authorize, check-metadata
   bool hasNoAuthenticationScheme = false;
   std::string noAuthenticationScheme;
+
+  // lint (privileges also authorize)
+  bool jsonFormat = false;
+  bool denyWarnings = false;
+
+  // fmt
+  FmtMode fmtMode = FmtMode::Print;
 
   // check-metadata, authorize, test, diff; -1: no log
   int logLevel = -1;
