@@ -90,7 +90,8 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
   LogLine(logger, 0, "Authz::Invoke method: ", methodName);
 
   // The call is decided against this state only, and keeps it alive.
-  const std::shared_ptr<const ServingState> state = servingState->CurrentForThisThread();
+  std::shared_ptr<const AuthzInfo> model;
+  const std::shared_ptr<const ServingState> state = servingState->currentForThisThread(model);
   const AuthnSchemasConfig& authnSchemas = state->GetAuthzInfo()->authnSchemas;
   const std::vector<std::string>* const schemes = state->FindSchemes(methodName);
   if (schemes == nullptr) {
@@ -108,7 +109,8 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
 
   std::vector<MethodCollectionPrivilege> privileges;
   std::list<BaseMessage> messages;
-  if (!Detail::CollectRequirements(state, *method, methodName, input, privileges, messages)) {
+  if (!Detail::CollectRequirements(*state, model, *method, methodName, input, privileges,
+                                   messages)) {
     executor(GenError<Unauthorized>{resultCb, std::move(messages)});
     return;
   }

@@ -28,6 +28,8 @@ class ThreadOwners;
 
 namespace Filter {
 
+class AsyncAuthzFilter;
+
 class AUTHZ_EXPORT PublishedServingState {
  public:
   // Makes the new state from the current one (never null).
@@ -57,6 +59,14 @@ class AUTHZ_EXPORT PublishedServingState {
   std::shared_ptr<const ServingState> CurrentForThisThread() const;
 
  private:
+  friend class AsyncAuthzFilter;
+  // The current state and, in `model`, its model, each through an owner of
+  // this thread's own: what a call's records hold of the model keeps the
+  // model alive but not the checker, so that a checker that keeps records
+  // makes no cycle.
+  std::shared_ptr<const ServingState> currentForThisThread(
+      std::shared_ptr<const AuthzInfo>& model) const;
+
   std::mutex publishMutex_;
   const std::unique_ptr<Detail::ThreadOwners> owners_;
 };
