@@ -21,14 +21,15 @@
 #include "authz/filter/published_serving_state.h"
 #include "authz/filter/reload_serving_state.h"
 #include "authz/filter/serving_state.h"
-#include "filter_fakes.h"
+#include "error_reader.h"
+#include "fakes.h"
 #include "shop_model.h"
 #include "test_values.h"
 #include "two_states.h"
 
 namespace {
 
-using namespace FilterFakes;
+using namespace TestSupport;
 using Zeto::Authz::InfoLevel;
 using Zeto::Authz::Filter::AsyncAuthzFilter;
 using Zeto::Authz::Filter::PublishedServingState;
@@ -128,7 +129,7 @@ TEST(ServingStateConcurrencyTest, EachCallIsAnsweredOnceByOneWholeState) {
   constexpr int kCallsPerThread = 400;
   Pool pool(4, /*held=*/false);
   const auto published = std::make_shared<PublishedServingState>(TwoStates::StateA());
-  const auto next = std::make_shared<AnsweringProvider>();
+  const auto next = std::make_shared<NextProvider>();
   AsyncAuthzFilter filter(pool.Executor(), next, published, nullptr);
 
   std::atomic<bool> calling{true};
@@ -184,8 +185,7 @@ TEST(ServingStateConcurrencyTest, ReplacedStateIsFreedWhenItsCallsAreDone) {
     std::shared_ptr<const ServingState> first = TwoStates::StateA();
     const std::weak_ptr<const ServingState> watch = first;
     const auto published = std::make_shared<PublishedServingState>(std::move(first));
-    AsyncAuthzFilter filter(pool.Executor(), std::make_shared<AnsweringProvider>(), published,
-                            nullptr);
+    AsyncAuthzFilter filter(pool.Executor(), std::make_shared<NextProvider>(), published, nullptr);
 
     constexpr int kThreads = 4;
     std::vector<Answers> answers(kThreads);
@@ -231,8 +231,8 @@ TEST(ServingStateConcurrencyTest, ReplacedStateIsFreedWhenItsCallsAreDone) {
 // filter is gone: not its state, not its next provider.
 TEST(ServingStateConcurrencyTest, IdleThreadsKeepNothingOfAFilterThatIsGone) {
   Pool pool(1, /*held=*/false);
-  auto next = std::make_shared<AnsweringProvider>();
-  const std::weak_ptr<AnsweringProvider> nextWatch = next;
+  auto next = std::make_shared<NextProvider>();
+  const std::weak_ptr<NextProvider> nextWatch = next;
   std::shared_ptr<const ServingState> state = TwoStates::StateA();
   const std::weak_ptr<const ServingState> stateWatch = state;
   auto filter =
@@ -276,8 +276,7 @@ TEST(ServingStateConcurrencyTest, FailedReloadsWhileCallsRunChangeNothing) {
   Pool pool(4, /*held=*/false);
   const auto published = std::make_shared<PublishedServingState>(TwoStates::StateA());
   const std::shared_ptr<const ServingState> served = published->Current();
-  AsyncAuthzFilter filter(pool.Executor(), std::make_shared<AnsweringProvider>(), published,
-                          nullptr);
+  AsyncAuthzFilter filter(pool.Executor(), std::make_shared<NextProvider>(), published, nullptr);
 
   std::atomic<bool> calling{true};
   std::thread reloader([&] {

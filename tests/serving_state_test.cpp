@@ -19,14 +19,15 @@
 #include "authz/filter/reload_serving_state.h"
 #include "authz/metadata/load_authz_info_metadata.h"
 #include "authz/privilege_checker_impl.h"
-#include "filter_fakes.h"
+#include "error_reader.h"
+#include "fakes.h"
 #include "shop_model.h"
 #include "test_values.h"
 #include "two_states.h"
 
 namespace {
 
-using namespace FilterFakes;
+using namespace TestSupport;
 using Zeto::BaseMessage;
 using Zeto::Authz::AuthzInfo;
 using Zeto::Authz::InfoLevel;
@@ -132,7 +133,7 @@ class ServingFilterTest : public ::testing::Test {
 
   JobQueue jobs;
   ResultCatcher catcher;
-  std::shared_ptr<AnsweringProvider> next = std::make_shared<AnsweringProvider>();
+  std::shared_ptr<NextProvider> next = std::make_shared<NextProvider>();
   std::shared_ptr<PublishedServingState> published =
       std::make_shared<PublishedServingState>(TwoStates::StateA());
   std::shared_ptr<AsyncAuthzFilter> filter =
@@ -195,8 +196,7 @@ TEST(ServingFilterRecordsTest, ACheckerThatKeepsRecordsDoesNotKeepItsState) {
       ServingState::Make(TwoStates::Model("Charge.A"), checker);
   const std::weak_ptr<const ServingState> watch = first;
   const auto published = std::make_shared<PublishedServingState>(std::move(first));
-  AsyncAuthzFilter filter(jobs.Executor(), std::make_shared<AnsweringProvider>(), published,
-                          nullptr);
+  AsyncAuthzFilter filter(jobs.Executor(), std::make_shared<NextProvider>(), published, nullptr);
   ResultCatcher catcher;
   filter.Invoke(TwoStates::Charge(), ShopModel::Charge(TestValues::Str("acct-1")),
                 ActivationFor("u1"), catcher.Callback());
@@ -212,7 +212,7 @@ TEST(ServingFilterRecordsTest, TheCheckerGetsTheModelsOwnLists) {
   JobQueue jobs;
   const auto checker = std::make_shared<FakeChecker>();
   const auto model = TwoStates::Model("Charge.A");
-  AsyncAuthzFilter filter(jobs.Executor(), std::make_shared<AnsweringProvider>(), model, checker,
+  AsyncAuthzFilter filter(jobs.Executor(), std::make_shared<NextProvider>(), model, checker,
                           nullptr);
   ResultCatcher catcher;
   filter.Invoke(TwoStates::Charge(), ShopModel::Charge(TestValues::Str("acct-1")),
