@@ -14,12 +14,17 @@
 //                          containers on the same data: no filter, no job, no
 //                          completion (at the same thread counts: a second
 //                          read-only baseline, with the filter's lookups)
-//   BM_ReloadUnderLoad     8 threads calling for 2 s, with (1) or without (0)
-//                          a new privilege state published every 10 ms
+//   BM_OneThreadFilterAndHandWritten
+//                          one thread, the two in turns of 256 calls: the
+//                          one-thread ratio with both under the same load
+//   BM_ReloadUnderLoad     8 threads calling for 4 s, in 100 ms windows that
+//                          take turns publishing a new privilege state every
+//                          10 ms and publishing nothing
 //
 // After the runs the program prints the ratios, from the medians when run
 // with --benchmark_repetitions. Compare thread counts pinned, for example
-// `taskset -c 0-14 bench/serving_scale_bench --benchmark_repetitions=5`.
+// `taskset -c 0-14 bench/serving_scale_bench --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true`.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -342,54 +347,117 @@ void BM_HandWritten(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// One thread, the filter and the hand-written decision in turns of 256
+// calls each, so that both see the same load of a shared machine.
+void BM_OneThreadFilterAndHandWritten(benchmark::State& state) {
+  MakeFilter();
+  const std::vector<Call> calls = MakeCalls(100);
+  const Core::AsyncApiResultCb resultCb = ResultCb();
+  HandWritten handWritten;
+  constexpr std::size_t kTurn = 256;
+  double filterSeconds = 0, handSeconds = 0;
+  std::uint64_t turns = 0, allowed = 0;
+  const std::uint64_t before = forwardedOnThisThread;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const std::size_t first = next;
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < kTurn; ++i) {
+      const Call& call = calls[(first + i) % calls.size()];
+      g_filter->Invoke(call.method, call.input, call.activation, resultCb);
+    }
+    const auto middle = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < kTurn; ++i) {
+      if (handWritten.Allowed(calls[(first + i) % calls.size()])) ++allowed;
+    }
+    const auto end = std::chrono::steady_clock::now();
+    filterSeconds += std::chrono::duration<double>(middle - start).count();
+    handSeconds += std::chrono::duration<double>(end - middle).count();
+    next = (first + kTurn) % calls.size();
+    ++turns;
+  }
+  if (forwardedOnThisThread - before != turns * kTurn || allowed != turns * kTurn) {
+    state.SkipWithError("a call was refused");
+  }
+  const double callsMade = static_cast<double>(turns * kTurn);
+  state.counters["filter_ns"] = filterSeconds * 1e9 / callsMade;
+  state.counters["hand_written_ns"] = handSeconds * 1e9 / callsMade;
+  state.counters["ratio"] = filterSeconds / handSeconds;
+}
+
+// 8 threads call for 4 s. The time is cut into windows of 100 ms that take
+// turns: in one kind a new privilege state is published every 10 ms (a new
+// ServingState of the same model with one of two checkers made beforehand,
+// so that the figure is the serving side's), in the other nothing is. Both
+// kinds thus see the same load of a shared machine; each call is counted in
+// the kind of window it started in.
 void BM_ReloadUnderLoad(benchmark::State& state) {
-  const bool reload = state.range(0) != 0;
   constexpr int kCallers = 8;
-  constexpr auto kDuration = std::chrono::seconds(2);
+  constexpr int kWindows = 40;
+  constexpr auto kWindow = std::chrono::milliseconds(100);
+  constexpr auto kPublishEvery = std::chrono::milliseconds(10);
   const World& world = TheWorld();
   for (auto _ : state) {
     MakeFilter();
     std::atomic<bool> stop{false};
-    std::vector<std::uint64_t> issued(kCallers * 8, 0), forwarded(kCallers * 8, 0);  // padded
+    std::atomic<int> window{0};  // odd: publishing
+    struct alignas(64) Counts {
+      std::uint64_t issued[2] = {0, 0};
+      std::uint64_t forwarded = 0;
+    };
+    std::vector<Counts> counts(kCallers);
     std::vector<std::thread> callers;
     for (int t = 0; t < kCallers; ++t) {
       callers.emplace_back([&, t] {
         const std::vector<Call> calls = MakeCalls(100 + static_cast<unsigned>(t));
         const Core::AsyncApiResultCb resultCb = ResultCb();
         const std::uint64_t before = forwardedOnThisThread;
-        std::uint64_t count = 0;
+        std::uint64_t issued[2] = {0, 0};
         std::size_t next = 0;
         while (!stop.load(std::memory_order_relaxed)) {
           const Call& call = calls[next];
           next = (next + 1) % calls.size();
+          const int kind = window.load(std::memory_order_relaxed) & 1;
           g_filter->Invoke(call.method, call.input, call.activation, resultCb);
-          ++count;
+          ++issued[kind];
         }
-        issued[t * 8] = count;
-        forwarded[t * 8] = forwardedOnThisThread - before;
+        counts[t].issued[0] = issued[0];
+        counts[t].issued[1] = issued[1];
+        counts[t].forwarded = forwardedOnThisThread - before;
       });
     }
     std::uint64_t publishes = 0;
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < kDuration) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (reload) {
-        g_published->Publish(ServingState::Make(
-            world.model, publishes % 2 == 0 ? world.otherChecker : world.checker));
-        ++publishes;
+    double seconds[2] = {0, 0};
+    for (int w = 0; w < kWindows; ++w) {
+      window.store(w);
+      const auto start = std::chrono::steady_clock::now();
+      auto due = start;
+      while (std::chrono::steady_clock::now() - start < kWindow) {
+        due += kPublishEvery;
+        std::this_thread::sleep_until(due);
+        if (w % 2 == 1) {
+          g_published->Publish(ServingState::Make(
+              world.model, publishes % 2 == 0 ? world.otherChecker : world.checker));
+          ++publishes;
+        }
       }
+      seconds[w % 2] +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     stop.store(true);
     for (std::thread& caller : callers) caller.join();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::uint64_t calls = 0, answered = 0;
-    for (int t = 0; t < kCallers; ++t) {
-      calls += issued[t * 8];
-      answered += forwarded[t * 8];
+    std::uint64_t issued[2] = {0, 0}, forwarded = 0;
+    for (const Counts& count : counts) {
+      issued[0] += count.issued[0];
+      issued[1] += count.issued[1];
+      forwarded += count.forwarded;
     }
-    state.counters["calls_per_second"] = static_cast<double>(calls) / seconds;
-    state.counters["lost"] = static_cast<double>(calls - answered);
+    const double quiet = static_cast<double>(issued[0]) / seconds[0];
+    const double busy = static_cast<double>(issued[1]) / seconds[1];
+    state.counters["calls_per_second_publishing"] = busy;
+    state.counters["calls_per_second_not_publishing"] = quiet;
+    state.counters["ratio"] = busy / quiet;
+    state.counters["lost"] = static_cast<double>(issued[0] + issued[1] - forwarded);
     state.counters["publishes"] = static_cast<double>(publishes);
   }
 }
@@ -455,17 +523,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("  one thread: filter %.1f ns per call, hand-written %.1f ns: %.2fx\n",
                   1e9 / filterOne, 1e9 / handOne, handOne / filterOne);
     }
-    const double quiet =
-        Counter("BM_ReloadUnderLoad/reload:0/iterations:1/real_time", "calls_per_second");
-    const double busy =
-        Counter("BM_ReloadUnderLoad/reload:1/iterations:1/real_time", "calls_per_second");
-    if (quiet > 0 && busy > 0) {
+    const std::string turns = "BM_OneThreadFilterAndHandWritten/real_time";
+    if (Counter(turns, "ratio") > 0) {
+      std::printf("  one thread, in turns: filter %.1f ns per call, hand-written %.1f ns: %.2fx\n",
+                  Counter(turns, "filter_ns"), Counter(turns, "hand_written_ns"),
+                  Counter(turns, "ratio"));
+    }
+    const std::string reload = "BM_ReloadUnderLoad/iterations:1/real_time";
+    if (Counter(reload, "ratio") > 0) {
       std::printf(
-          "  reload under load (8 threads): %.0f calls/s with a publication every 10 ms, "
-          "%.0f without: %.2fx; calls lost: %.0f and %.0f\n",
-          busy, quiet, busy / quiet,
-          Counter("BM_ReloadUnderLoad/reload:1/iterations:1/real_time", "lost"),
-          Counter("BM_ReloadUnderLoad/reload:0/iterations:1/real_time", "lost"));
+          "  reload under load (8 threads): %.0f calls/s while publishing every 10 ms, %.0f "
+          "while not: %.2fx; %.0f publications; calls lost: %.0f\n",
+          Counter(reload, "calls_per_second_publishing"),
+          Counter(reload, "calls_per_second_not_publishing"), Counter(reload, "ratio"),
+          Counter(reload, "publishes"), Counter(reload, "lost"));
     }
   }
 
@@ -499,10 +570,9 @@ int main(int argc, char** argv) {
   for (const int n : threads) {
     benchmark::RegisterBenchmark("BM_HandWritten", BM_HandWritten)->Threads(n)->UseRealTime();
   }
+  benchmark::RegisterBenchmark("BM_OneThreadFilterAndHandWritten", BM_OneThreadFilterAndHandWritten)
+      ->UseRealTime();
   benchmark::RegisterBenchmark("BM_ReloadUnderLoad", BM_ReloadUnderLoad)
-      ->ArgName("reload")
-      ->Arg(0)
-      ->Arg(1)
       ->Iterations(1)
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond);

@@ -170,6 +170,7 @@ TEST_F(ServingFilterTest, AnAllowedCallCountsNoReferenceOthersShare) {
   const long stateCount = state.use_count(),
              checkerCount = state->GetPrivilegeChecker().use_count();
   const long nextCount = next.use_count(), loggerCount = logger.use_count();
+  const long modelCount = state->GetAuthzInfo().use_count();
   const long ownCount = method.privileges.use_count(),
              paramCount = method.paramPrivileges.begin()->second.use_count();
   Charge("u1");
@@ -178,11 +179,32 @@ TEST_F(ServingFilterTest, AnAllowedCallCountsNoReferenceOthersShare) {
   EXPECT_EQ(checkerCount, state->GetPrivilegeChecker().use_count());
   EXPECT_EQ(nextCount, next.use_count());
   EXPECT_EQ(loggerCount, logger.use_count());
+  EXPECT_EQ(modelCount, state->GetAuthzInfo().use_count());
   EXPECT_EQ(ownCount, method.privileges.use_count());
   EXPECT_EQ(paramCount, method.paramPrivileges.begin()->second.use_count());
   jobs.RunAll();
   EXPECT_EQ(TwoStates::kDone, LastAnswer());
   EXPECT_EQ(2u, next->Calls().size());
+}
+
+// A checker that keeps the records it was given keeps the model's lists (and
+// so the model) alive, but not the state that holds the checker: no cycle.
+TEST(ServingFilterRecordsTest, ACheckerThatKeepsRecordsDoesNotKeepItsState) {
+  JobQueue jobs;
+  const auto checker = std::make_shared<FakeChecker>();
+  std::shared_ptr<const ServingState> first =
+      ServingState::Make(TwoStates::Model("Charge.A"), checker);
+  const std::weak_ptr<const ServingState> watch = first;
+  const auto published = std::make_shared<PublishedServingState>(std::move(first));
+  AsyncAuthzFilter filter(jobs.Executor(), std::make_shared<NextProvider>(), published, nullptr);
+  ResultCatcher catcher;
+  filter.Invoke(TwoStates::Charge(), ShopModel::Charge(TestValues::Str("acct-1")),
+                ActivationFor("u1"), catcher.Callback());
+  jobs.RunAll();
+  ASSERT_EQ(1u, checker->Checks().size());
+  ASSERT_TRUE(published->Publish(TwoStates::StateB()));
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ("Charge.A", checker->Checks()[0].privileges[0].privileges->front());
 }
 
 // The records the checker gets are the model's lists themselves.

@@ -64,7 +64,7 @@ inline std::shared_ptr<const Zeto::Core::MethodIdentifier> Charge() {
   return std::make_shared<const Zeto::Core::MethodIdentifier>("shop.orders.Billing", "charge");
 }
 
-// The answers (as FilterFakes::Describe gives them) to a charge of acct-1.
+// The answers (as TestSupport::Describe gives them) to a charge of acct-1.
 const char kDone[] = "done";
 // u2 under state A.
 const char kRefusedA[] =

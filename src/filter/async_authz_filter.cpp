@@ -155,7 +155,8 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
   if (reporting) start = reporting->Start();
 
   // The call is decided against this state only, and keeps it alive.
-  const std::shared_ptr<const ServingState> state = servingState->CurrentForThisThread();
+  std::shared_ptr<const AuthzInfo> model;
+  const std::shared_ptr<const ServingState> state = servingState->currentForThisThread(model);
   const AuthnSchemasConfig& authnSchemas = state->GetAuthzInfo()->authnSchemas;
   const std::vector<std::string>* const schemes = state->FindSchemes(methodName);
   if (schemes == nullptr) {
@@ -185,7 +186,8 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
 
   std::vector<MethodCollectionPrivilege> privileges;
   std::list<BaseMessage> messages;
-  if (!Detail::CollectRequirements(state, *method, methodName, input, privileges, messages)) {
+  if (!Detail::CollectRequirements(*state, model, *method, methodName, input, privileges,
+                                   messages)) {
     if (reporting &&
         ReportHere(
             *reporting,

@@ -24,14 +24,14 @@ constexpr char kNoPrivsId[] = "zeto.authz.error.no.privs";
 
 }  // namespace
 
-CallVerdict EvaluateCall(const std::shared_ptr<const Filter::ServingState>& state,
+CallVerdict EvaluateCall(const Filter::ServingState& state,
+                         const std::shared_ptr<const AuthzInfo>& model,
                          const Core::MethodIdentifier& method, const std::string& operationId,
                          const std::shared_ptr<const Data::DataValue>& input,
                          const std::shared_ptr<Core::AsyncActivation>& activation) {
   CallVerdict verdict;
-  const AuthzInfo& model = *state->GetAuthzInfo();
-  if (state->FindSchemes(operationId) == nullptr) {
-    if (model.authnSchemas.anonymousOperations.count(operationId) != 0) {
+  if (state.FindSchemes(operationId) == nullptr) {
+    if (model->authnSchemas.anonymousOperations.count(operationId) != 0) {
       verdict.outcome = DecisionOutcome::AnonymousOperation;
     } else {
       verdict.outcome = DecisionOutcome::OperationNotFound;
@@ -41,7 +41,8 @@ CallVerdict EvaluateCall(const std::shared_ptr<const Filter::ServingState>& stat
   }
 
   std::list<BaseMessage> messages;
-  if (!CollectRequirements(state, method, operationId, input, verdict.requirements, messages)) {
+  if (!CollectRequirements(state, model, method, operationId, input, verdict.requirements,
+                           messages)) {
     verdict.requirements.clear();
     verdict.outcome = DecisionOutcome::ArgumentExtraction;
     verdict.reasonId = messages.empty() ? kExtractArgsId : messages.front().id;
@@ -67,7 +68,7 @@ CallVerdict EvaluateCall(const std::shared_ptr<const Filter::ServingState>& stat
     PrivilegeChecker::FailedPrivileges failed;
   };
   const auto answer = std::make_shared<Answer>();
-  state->GetPrivilegeChecker()->AsyncValidate(
+  state.GetPrivilegeChecker()->AsyncValidate(
       user, activation, verdict.requirements,
       [answer](const std::shared_ptr<const Data::ErrorValue>& error,
                const PrivilegeChecker::FailedPrivileges& failed) {

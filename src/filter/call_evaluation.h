@@ -35,8 +35,10 @@ struct CallVerdict {
   bool decided = true;
 };
 
-// `operationId` is the method identifier's text; `state` must not be null.
-CallVerdict EvaluateCall(const std::shared_ptr<const Filter::ServingState>& state,
+// `operationId` is the method identifier's text; `state` must not be null,
+// and `model` owns its model (the records share that ownership).
+CallVerdict EvaluateCall(const Filter::ServingState& state,
+                         const std::shared_ptr<const AuthzInfo>& model,
                          const Core::MethodIdentifier& method, const std::string& operationId,
                          const std::shared_ptr<const Data::DataValue>& input,
                          const std::shared_ptr<Core::AsyncActivation>& activation);

@@ -18,8 +18,7 @@ using Records = std::vector<MethodCollectionPrivilege>;
 using Output = std::back_insert_iterator<Records>;
 
 // `list`, owned through `owner`; null stays null.
-PrivilegeList Share(const std::shared_ptr<const Filter::ServingState>& owner,
-                    const PrivilegeList& list) {
+PrivilegeList Share(const std::shared_ptr<const AuthzInfo>& owner, const PrivilegeList& list) {
   return list ? PrivilegeList(owner, list.get()) : PrivilegeList();
 }
 
@@ -47,12 +46,13 @@ bool CollectParameter(const MethodParamsPrivilege& param,
 
 }  // namespace
 
-bool CollectRequirements(const std::shared_ptr<const Filter::ServingState>& state,
+bool CollectRequirements(const Filter::ServingState& state,
+                         const std::shared_ptr<const AuthzInfo>& model,
                          const Core::MethodIdentifier& method, const std::string& operationId,
                          const std::shared_ptr<const Data::DataValue>& input, Records& records,
                          std::list<BaseMessage>& messages) {
   const Package* const package =
-      state->FindPackage(AuthzInfo::ExtractPackageName(method.GetInterfaceName()));
+      state.FindPackage(AuthzInfo::ExtractPackageName(method.GetInterfaceName()));
   if (package == nullptr) return true;
 
   const auto found = package->methods.find(operationId);
@@ -64,13 +64,13 @@ bool CollectRequirements(const std::shared_ptr<const Filter::ServingState>& stat
   const PrivilegeList& general = ownPrivileges ? operation->privileges : package->defaultPrivileges;
   records.reserve(1 + (operation != nullptr ? operation->paramPrivileges.size() : 0));
   if (general) {
-    records.emplace_back(operationId, operationId, std::string(), Share(state, general));
+    records.emplace_back(operationId, operationId, std::string(), Share(model, general));
   }
   if (operation == nullptr) return true;
 
   Output out = std::back_inserter(records);
   for (const auto& entry : operation->paramPrivileges) {
-    const MethodParamsPrivilege param(entry.first, operationId, Share(state, entry.second));
+    const MethodParamsPrivilege param(entry.first, operationId, Share(model, entry.second));
     if (!CollectParameter(param, input, out, messages)) return false;
   }
   return true;

@@ -4,9 +4,9 @@
 // give them, from a serving state: the same records in the same order, with
 // the same result and messages. It copies no scheme list and builds the
 // operation identifier nowhere, and every privilege list in the records
-// shares ownership with the caller's pointer to the state instead of the
-// model's own lists, so that a
-// call counts references on a control block of its own thread only.
+// shares ownership with the caller's pointer to the model instead of the
+// model's own lists, so that a call counts references on a control block of
+// its own thread only.
 #ifndef AUTHZ_SRC_FILTER_CALL_REQUIREMENTS_H_
 #define AUTHZ_SRC_FILTER_CALL_REQUIREMENTS_H_
 
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "authz/authz_info.h"
 #include "authz/filter/serving_state.h"
 #include "authz/method_collection_privilege.h"
 #include "framework/data_value.h"
@@ -26,9 +27,11 @@ namespace Authz {
 namespace Detail {
 
 // `operationId` is the call's operation identifier (the method identifier's
-// text); the records' privilege lists share ownership with `state`. False when the extraction
-// fails: the records are then to be discarded and `messages` say why.
-bool CollectRequirements(const std::shared_ptr<const Filter::ServingState>& state,
+// text); `model` is the state's model, and the records' privilege lists
+// share ownership with it. False when the extraction fails: the records are
+// then to be discarded and `messages` say why.
+bool CollectRequirements(const Filter::ServingState& state,
+                         const std::shared_ptr<const AuthzInfo>& model,
                          const Core::MethodIdentifier& method, const std::string& operationId,
                          const std::shared_ptr<const Data::DataValue>& input,
                          std::vector<MethodCollectionPrivilege>& records,

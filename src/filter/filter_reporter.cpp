@@ -47,17 +47,19 @@ bool FilterReporter::Report(Observe::DecisionRecord& record, Clock::time_point s
   // The candidate decides the same call; only a different verdict is told.
   CallVerdict verdict;
   Observe::CandidateDecision candidate;
+  std::shared_ptr<const AuthzInfo> candidateModel;
   std::shared_ptr<const Filter::ServingState> candidateState;
   if (reporting_.candidate && filter_ == Observe::DecisionFilter::Authorization) {
-    candidateState = reporting_.candidate->CurrentForThisThread();
+    // Taken as a call takes its state: through this thread's owners.
+    candidateState = reporting_.candidate->currentForThisThread(candidateModel);
     const std::string operation(record.operation);
-    verdict = EvaluateCall(candidateState, method, operation, input, activation);
+    verdict = EvaluateCall(*candidateState, candidateModel, method, operation, input, activation);
     if (verdict.decided && Observe::IsForwarding(verdict.outcome) != !refused) {
       candidate.outcome = verdict.outcome;
       candidate.reasonId = verdict.reasonId;
       candidate.requirements = verdict.collected ? &verdict.requirements : nullptr;
       candidate.missing = verdict.missing.get();
-      candidate.model = candidateState->GetAuthzInfo().get();
+      candidate.model = candidateModel.get();
       record.candidate = &candidate;
     }
   }

@@ -9,9 +9,18 @@ namespace Zeto {
 namespace Authz {
 namespace Filter {
 
+namespace {
+
+// The part of a state that the records of a call hold: its model.
+std::shared_ptr<const void> ModelOf(const void* state) {
+  return static_cast<const ServingState*>(state)->GetAuthzInfo();
+}
+
+}  // namespace
+
 PublishedServingState::PublishedServingState(std::shared_ptr<const ServingState> initial)
-    : owners_(std::make_unique<Detail::ThreadOwners>(std::move(initial),
-                                                     Detail::ThreadOwners::Kind::kReplaceable)) {}
+    : owners_(std::make_unique<Detail::ThreadOwners>(
+          std::move(initial), Detail::ThreadOwners::Kind::kReplaceable, ModelOf)) {}
 
 PublishedServingState::~PublishedServingState() = default;
 
@@ -42,6 +51,11 @@ std::shared_ptr<const ServingState> PublishedServingState::Current() const {
 
 std::shared_ptr<const ServingState> PublishedServingState::CurrentForThisThread() const {
   return owners_->ForThisThread<ServingState>();
+}
+
+std::shared_ptr<const ServingState> PublishedServingState::currentForThisThread(
+    std::shared_ptr<const AuthzInfo>& model) const {
+  return owners_->ForThisThread<ServingState>(model);
 }
 
 }  // namespace Filter

@@ -62,6 +62,8 @@ const std::vector<std::string>* ServingState::FindSchemes(const std::string& ope
 
 const Package* ServingState::FindPackage(boost::string_view name) const {
   const std::vector<Package>& packages = authzInfo_->packages;
+  // Deliberate (see doc/design.md): the index is used only while the package
+  // list is the one it was made from.
   if (packages.data() == indexedPackages_ && packages.size() == indexedCount_) {
     const auto found = packageIndex_.find(KeyText(name));
     return found == packageIndex_.end() ? nullptr : found->second;

@@ -18,9 +18,11 @@ std::uint64_t NextId() {
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::shared_ptr<const void> TakeOwner(Slot& slot) {
+// Takes the slot's owners out of it; the caller releases them.
+void TakeOwners(Slot& slot, std::vector<std::shared_ptr<const void>>& owners) {
   std::lock_guard<std::mutex> lock(slot.mutex);
-  return std::move(slot.owner);
+  if (slot.owner) owners.push_back(std::move(slot.owner));
+  if (slot.partOwner) owners.push_back(std::move(slot.partOwner));
 }
 
 // The slots of one thread, keyed by the id of their ThreadOwners. At thread
@@ -33,8 +35,9 @@ struct ThreadCache {
   std::vector<Entry> entries;
 
   ~ThreadCache() {
+    std::vector<std::shared_ptr<const void>> owners;
     for (const Entry& entry : entries) {
-      std::shared_ptr<const void> owner = TakeOwner(*entry.slot);
+      TakeOwners(*entry.slot, owners);
       entry.slot->threadGone.store(true, std::memory_order_release);
     }
   }
@@ -44,8 +47,14 @@ thread_local ThreadCache threadCache;
 
 }  // namespace
 
-ThreadOwners::ThreadOwners(std::shared_ptr<const void> value, Kind kind)
-    : id_(NextId()), kind_(kind), value_(std::move(value)) {}
+ThreadOwners::ThreadOwners(std::shared_ptr<const void> value, Kind kind, Part part)
+    : id_(NextId()), kind_(kind), part_(part), value_(std::move(value)) {}
+
+void ThreadOwners::fill(Slot& slot) const {
+  const std::shared_ptr<const void> value = Shared();
+  slot.owner = MakeOwner(value);
+  if (part_ != nullptr && value) slot.partOwner = MakeOwner(part_(value.get()));
+}
 
 std::shared_ptr<const void> ThreadOwners::MakeOwner(std::shared_ptr<const void> value) {
   if (!value) return nullptr;
@@ -84,11 +93,10 @@ std::vector<std::shared_ptr<const void>> ThreadOwners::takeOwners(bool retire) c
     slots = slots_;
   }
   std::vector<std::shared_ptr<const void>> owners;
-  owners.reserve(slots.size());
+  owners.reserve(2 * slots.size());
   for (const std::shared_ptr<Slot>& slot : slots) {
-    std::lock_guard<std::mutex> lock(slot->mutex);
     if (retire) slot->retired.store(true, std::memory_order_release);
-    if (slot->owner) owners.push_back(std::move(slot->owner));
+    TakeOwners(*slot, owners);
   }
   return owners;
 }

@@ -32,8 +32,12 @@ namespace Detail {
 class ThreadOwners {
  public:
   enum class Kind { kReplaceable, kFixed };
+  // Gives a part of the value that each thread owns apart (with a control
+  // block of its own), for what must keep that part alive without keeping
+  // the rest of the value.
+  using Part = std::shared_ptr<const void> (*)(const void* value);
 
-  ThreadOwners(std::shared_ptr<const void> value, Kind kind);
+  ThreadOwners(std::shared_ptr<const void> value, Kind kind, Part part = nullptr);
   ~ThreadOwners();
   ThreadOwners(const ThreadOwners&) = delete;
   ThreadOwners& operator=(const ThreadOwners&) = delete;
@@ -45,7 +49,17 @@ class ThreadOwners {
     Slot& slot = slotForThisThread();
     if (kind_ == Kind::kFixed && slot.owner) return As<T>(slot.owner);
     std::lock_guard<std::mutex> lock(slot.mutex);
-    if (!slot.owner) slot.owner = MakeOwner(Shared());
+    if (!slot.owner) fill(slot);
+    return As<T>(slot.owner);
+  }
+  // The same, and in `part` the value's part, owned through this thread's
+  // owner of that part.
+  template <typename T, typename P>
+  std::shared_ptr<const T> ForThisThread(std::shared_ptr<const P>& part) const {
+    Slot& slot = slotForThisThread();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    if (!slot.owner) fill(slot);
+    part = As<P>(slot.partOwner);
     return As<T>(slot.owner);
   }
 
@@ -62,8 +76,9 @@ class ThreadOwners {
     std::mutex mutex;
     // Aliases the value; its control block belongs to the slot's thread.
     std::shared_ptr<const void> owner;
-    std::atomic<bool> retired{false};     // the ThreadOwners is gone
-    std::atomic<bool> threadGone{false};  // the slot's thread has exited
+    std::shared_ptr<const void> partOwner;  // the same for the value's part
+    std::atomic<bool> retired{false};       // the ThreadOwners is gone
+    std::atomic<bool> threadGone{false};    // the slot's thread has exited
   };
 
  private:
@@ -74,13 +89,17 @@ class ThreadOwners {
   // An owner of `value` with a control block of its own.
   static std::shared_ptr<const void> MakeOwner(std::shared_ptr<const void> value);
 
+  // Makes this thread's owners of the current value (the caller holds the
+  // slot's lock).
+  void fill(Slot& slot) const;
   Slot& slotForThisThread() const;
-  // Takes every thread's owner out of its slot (and marks the slots retired
-  // when the ThreadOwners goes away); the caller releases them.
+  // Takes every thread's owners out of their slot (and marks the slots
+  // retired when the ThreadOwners goes away); the caller releases them.
   std::vector<std::shared_ptr<const void>> takeOwners(bool retire) const;
 
   const std::uint64_t id_;  // never reused: a thread's cache is keyed by it
   const Kind kind_;
+  const Part part_;
   mutable std::mutex replaceMutex_;
   mutable std::mutex valueMutex_;
   std::shared_ptr<const void> value_;

@@ -37,6 +37,7 @@ struct PrivilegeCheckJob {
   // hands the checker its completion itself rather than a copy. A job whose
   // completion was handed on does nothing when it is run again.
   void operator()() {
+    // Deliberate (see doc/design.md): a check job run a second time does nothing.
     if (!completion.nextProvider) return;
     privilegeChecker->AsyncValidate(user, activation, privileges,
                                     PrivilegeChecker::Completion(std::move(completion)));

@@ -23,10 +23,13 @@
 namespace Zeto {
 namespace Authz {
 namespace Detail {
+class FilterReporter;
 class ThreadOwners;
 }  // namespace Detail
 
 namespace Filter {
+
+class AsyncAuthzFilter;
 
 class AUTHZ_EXPORT PublishedServingState {
  public:
@@ -57,6 +60,15 @@ class AUTHZ_EXPORT PublishedServingState {
   std::shared_ptr<const ServingState> CurrentForThisThread() const;
 
  private:
+  friend class AsyncAuthzFilter;
+  friend class Detail::FilterReporter;  // takes a candidate state as a call takes its state
+  // The current state and, in `model`, its model, each through an owner of
+  // this thread's own: what a call's records hold of the model keeps the
+  // model alive but not the checker, so that a checker that keeps records
+  // makes no cycle.
+  std::shared_ptr<const ServingState> currentForThisThread(
+      std::shared_ptr<const AuthzInfo>& model) const;
+
   std::mutex publishMutex_;
   const std::unique_ptr<Detail::ThreadOwners> owners_;
 };
