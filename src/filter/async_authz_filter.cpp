@@ -73,13 +73,13 @@ __attribute__((noinline, cold)) bool ReportHere(
     const char* reasonId, const std::vector<MethodCollectionPrivilege>* requirements) {
   const std::string user = Core::ActivationHelpers::ExtractUsername(call.activation);
   Observe::DecisionRecord record;
-  record.operation = call.methodName;
   record.user = user;
   record.outcome = outcome;
   record.reasonId = reasonId;
   record.requirements = requirements;
   record.model = call.state.GetAuthzInfo().get();
-  if (!reporting.Report(record, call.start, *call.method, call.input, call.activation)) {
+  if (!reporting.Report(record, call.methodName, call.start, *call.method, call.input,
+                        call.activation)) {
     return false;
   }
   LogLine(call.logger, 1, "Dry run: forwarding the refused call of ", call.methodName);

@@ -35,12 +35,13 @@ FilterReporter::FilterReporter(Filter::DecisionReporting reporting, Observe::Dec
       dryRun_(dryRun),
       measure_(reporting_.observer->WantsElapsedTime()) {}
 
-bool FilterReporter::Report(Observe::DecisionRecord& record, Clock::time_point start,
-                            const Core::MethodIdentifier& method,
+bool FilterReporter::Report(Observe::DecisionRecord& record, const std::string& operationId,
+                            Clock::time_point start, const Core::MethodIdentifier& method,
                             const std::shared_ptr<const Data::DataValue>& input,
                             const std::shared_ptr<Core::AsyncActivation>& activation) const {
   const bool refused = !Observe::IsForwarding(record.outcome);
   record.filter = filter_;
+  record.operation = operationId;
   record.enforced = !(refused && dryRun_);
   if (measure_) record.elapsed = Clock::now() - start;
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "authz/filter/decision_reporting.h"
 #include "authz/observe/decision_record.h"
@@ -37,12 +38,12 @@ class FilterReporter {
   // Now, or the zero time when the observer does not want the elapsed time.
   Clock::time_point Start() const { return measure_ ? Clock::now() : Clock::time_point(); }
 
-  // Completes `record` (filter, elapsed time since `start`, enforcement and,
-  // for the authorization filter, the candidate's differing decision) and
-  // reports it. True when the call is refused and to be forwarded all the
-  // same (dry run).
-  bool Report(Observe::DecisionRecord& record, Clock::time_point start,
-              const Core::MethodIdentifier& method,
+  // Completes `record` (filter, operation, elapsed time since `start`,
+  // enforcement and, for the authorization filter, the candidate's differing
+  // decision) and reports it. True when the call is refused and to be
+  // forwarded all the same (dry run).
+  bool Report(Observe::DecisionRecord& record, const std::string& operationId,
+              Clock::time_point start, const Core::MethodIdentifier& method,
               const std::shared_ptr<const Data::DataValue>& input,
               const std::shared_ptr<Core::AsyncActivation>& activation) const;
 

@@ -40,7 +40,6 @@ void ObservedCompletion::operator()(const std::shared_ptr<const Data::ErrorValue
                                     const PrivilegeChecker::FailedPrivileges& failed) const {
   const std::string reasonId = error ? RefusalReasonId(error) : std::string();
   Observe::DecisionRecord record;
-  record.operation = privileges.front().method;  // every requirement names the operation
   record.user = completion.user;
   record.outcome =
       error ? Observe::DecisionOutcome::Unauthorized : Observe::DecisionOutcome::Allowed;
@@ -48,9 +47,11 @@ void ObservedCompletion::operator()(const std::shared_ptr<const Data::ErrorValue
   record.requirements = &privileges;
   record.missing = error ? failed.get() : nullptr;
   record.model = model;
-  if (reporter->Report(record, start, *completion.method, completion.input,
+  // Every requirement names the operation.
+  const std::string& operation = privileges.front().method;
+  if (reporter->Report(record, operation, start, *completion.method, completion.input,
                        completion.activation)) {
-    LogLine(completion.logger, 1, "Dry run: forwarding the refused call of ", record.operation);
+    LogLine(completion.logger, 1, "Dry run: forwarding the refused call of ", operation);
     completion.nextProvider->Invoke(completion.method, completion.input, completion.activation,
                                     completion.resultCb);
     return;

@@ -71,13 +71,12 @@ void RequireUserAuthz::Invoke(const std::shared_ptr<const Core::MethodIdentifier
     const std::string operation = method->ToString();
     const std::string user = Core::ActivationHelpers::ExtractUsername(activation);
     Observe::DecisionRecord record;
-    record.operation = operation;
     record.user = user;
     record.outcome = refused   ? Observe::DecisionOutcome::NoUser
                      : reqAuth ? Observe::DecisionOutcome::Allowed
                                : Observe::DecisionOutcome::NothingRequired;
     record.reasonId = refused ? "zeto.authz.error.no.user" : "";
-    if (reporting->Report(record, start, *method, input, activation)) {
+    if (reporting->Report(record, operation, start, *method, input, activation)) {
       LogLine(logger, 1, "Dry run: forwarding the refused call of ", operation);
       nextProvider->Invoke(method, input, activation, resultCb);
       return;
