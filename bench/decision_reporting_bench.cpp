@@ -12,14 +12,26 @@
 //   recording  an observer that only reads every field of the record
 //
 // Each thread calls with method identifiers, inputs and activations of its
-// own, as a service's calls are. `none` and `counters` also run at 15
-// threads, to compare how both scale. Run pinned, with repetitions:
+// own, as a service's calls are.
+//
+//   BM_AllowedCall/setup:N    each set-up on its own, one thread
+//   BM_InTurns                one thread, none, counters, candidate and log in
+//                             turns of 256 calls each, so that all see the same
+//                             load of a shared machine: the one-thread ratios
+//   BM_Scaling/setup:N        none and counters at 1 thread and at as many as
+//                             this process may run on
+//
+// After the runs the program prints the ratios, from the medians when run
+// with --benchmark_repetitions. Run pinned, for example
 //   taskset -c 0-14 bench/decision_reporting_bench --benchmark_repetitions=5
-//     --benchmark_report_aggregates_only=true
+#include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <sched.h>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -130,36 +142,158 @@ const Filters& TheFilters() {
   return filters;
 }
 
+// This thread's own call.
+struct Call {
+  std::shared_ptr<const Core::MethodIdentifier> method =
+      std::make_shared<const Core::MethodIdentifier>("shop.orders7.Billing", "charge3");
+  std::shared_ptr<const Data::DataValue> input;
+  std::shared_ptr<Core::AsyncActivation> activation = std::make_shared<Core::AsyncActivation>();
+  Core::AsyncApiResultCb resultCb = [](const std::shared_ptr<const Core::MethodResult>&,
+                                       const Progress&,
+                                       const Core::AsyncApiResultCb::Continuation&) {};
+  Call() {
+    auto spec = Data::StructValue::GetInstance("spec");
+    spec->SetField("account", Data::StringValue::GetInstance("acct-7"));
+    auto structure = Data::StructValue::GetInstance("input");
+    structure->SetField("spec", spec);
+    input = structure;
+    activation->authnData =
+        std::make_shared<const Core::AuthenticationData>(Core::AuthenticationData{"u1", "basic"});
+  }
+  void Through(const AsyncAuthzFilter& filter) const {
+    const_cast<AsyncAuthzFilter&>(filter).Invoke(method, input, activation, resultCb);
+  }
+};
+
 void BM_AllowedCall(benchmark::State& state) {
   const AsyncAuthzFilter& filter = *TheFilters().filters[static_cast<std::size_t>(state.range(0))];
-  // This thread's own call.
-  const auto method =
-      std::make_shared<const Core::MethodIdentifier>("shop.orders7.Billing", "charge3");
-  auto spec = Data::StructValue::GetInstance("spec");
-  spec->SetField("account", Data::StringValue::GetInstance("acct-7"));
-  auto input = Data::StructValue::GetInstance("input");
-  input->SetField("spec", spec);
-  const std::shared_ptr<const Data::DataValue> inputValue = input;
-  auto activation = std::make_shared<Core::AsyncActivation>();
-  activation->authnData =
-      std::make_shared<const Core::AuthenticationData>(Core::AuthenticationData{"u1", "basic"});
-  const Core::AsyncApiResultCb resultCb = [](const std::shared_ptr<const Core::MethodResult>&,
-                                             const Progress&,
-                                             const Core::AsyncApiResultCb::Continuation&) {};
-
+  const Call call;
   const long before = forwardedOnThisThread;
-  for (auto _ : state) {
-    const_cast<AsyncAuthzFilter&>(filter).Invoke(method, inputValue, activation, resultCb);
-  }
+  for (auto _ : state) call.Through(filter);
   if (forwardedOnThisThread - before != static_cast<long>(state.iterations())) {
     state.SkipWithError("call not forwarded");
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_AllowedCall)
-    ->ArgName("setup")  // 0 none, 1 counters, 2 candidate, 3 log, 4 recording
-    ->DenseRange(0, 4)
-    ->UseRealTime();
-BENCHMARK(BM_AllowedCall)->ArgName("setup")->Arg(0)->Arg(1)->Threads(15)->UseRealTime();
+
+// One thread; none, counters, candidate and log in turns of 256 calls.
+void BM_InTurns(benchmark::State& state) {
+  const Filters& filters = TheFilters();
+  const Call call;
+  constexpr int kTurn = 256;
+  constexpr std::size_t kSetups[] = {0, 1, 2, 3};
+  double seconds[4] = {};
+  long turns = 0;
+  const long before = forwardedOnThisThread;
+  for (auto _ : state) {
+    for (std::size_t s = 0; s < 4; ++s) {
+      const AsyncAuthzFilter& filter = *filters.filters[kSetups[s]];
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < kTurn; ++i) call.Through(filter);
+      seconds[s] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    ++turns;
+  }
+  if (forwardedOnThisThread - before != turns * kTurn * 4)
+    state.SkipWithError("call not forwarded");
+  const double calls = static_cast<double>(turns) * kTurn;
+  const char* names[] = {"none_ns", "counters_ns", "candidate_ns", "log_ns"};
+  for (std::size_t s = 0; s < 4; ++s) state.counters[names[s]] = seconds[s] * 1e9 / calls;
+  state.counters["counters_ratio"] = seconds[1] / seconds[0];
+  state.counters["candidate_ratio"] = seconds[2] / seconds[0];
+  state.counters["log_ratio"] = seconds[3] / seconds[0];
+}
+
+int AvailableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return CPU_COUNT(&set);
+}
+
+// Keeps the median (or the only) run of each benchmark and prints the
+// ratios after the runs.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      Kept& kept = kept_[run.run_name.str()];
+      if (run.run_type == Run::RT_Aggregate || !kept.median) {
+        kept.median = run.run_type == Run::RT_Aggregate;
+        kept.counters.clear();
+        for (const auto& counter : run.counters) kept.counters[counter.first] = counter.second;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Summary(int cores) const {
+    std::printf("\nRatios (%s, %d cores available to this process)\n",
+                kept_.empty() || !kept_.begin()->second.median ? "single runs" : "medians",
+                AvailableCores());
+    const std::string turns = "BM_InTurns/real_time";
+    std::printf(
+        "  one thread, in turns: none %.1f ns, counters %.1f ns (%.3fx), candidate %.1f ns "
+        "(%.3fx), log %.1f ns (%.3fx)\n",
+        Counter(turns, "none_ns"), Counter(turns, "counters_ns"), Counter(turns, "counters_ratio"),
+        Counter(turns, "candidate_ns"), Counter(turns, "candidate_ratio"), Counter(turns, "log_ns"),
+        Counter(turns, "log_ratio"));
+    const auto rate = [this](int setup, int threads) {
+      return Counter("BM_Scaling/setup:" + std::to_string(setup) +
+                         "/real_time/threads:" + std::to_string(threads),
+                     "items_per_second");
+    };
+    const double noneOne = rate(0, 1), countersOne = rate(1, 1);
+    const double noneMany = rate(0, cores), countersMany = rate(1, cores);
+    if (noneOne > 0 && countersOne > 0) {
+      const double noneScaling = noneMany / noneOne, countersScaling = countersMany / countersOne;
+      std::printf(
+          "  %d threads: none %.0f calls/s (%.2fx one thread), counters %.0f calls/s (%.2fx): "
+          "counters keep %.3f of the scaling\n",
+          cores, noneMany, noneScaling, countersMany, countersScaling,
+          countersScaling / noneScaling);
+    }
+  }
+
+ private:
+  struct Kept {
+    bool median = false;
+    std::map<std::string, double> counters;
+  };
+  double Counter(const std::string& name, const std::string& counter) const {
+    const auto run = kept_.find(name);
+    if (run == kept_.end()) return 0;
+    const auto value = run->second.counters.find(counter);
+    return value == run->second.counters.end() ? 0 : value->second;
+  }
+  std::map<std::string, Kept> kept_;
+};
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  const int cores = AvailableCores();
+  benchmark::RegisterBenchmark("BM_AllowedCall", BM_AllowedCall)
+      ->ArgName("setup")  // 0 none, 1 counters, 2 candidate, 3 log, 4 recording
+      ->DenseRange(0, 4)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("BM_InTurns", BM_InTurns)->UseRealTime();
+  for (const int threads : {1, cores}) {
+    benchmark::RegisterBenchmark("BM_Scaling", BM_AllowedCall)
+        ->ArgName("setup")
+        ->Arg(0)
+        ->Arg(1)
+        ->Threads(threads)
+        ->UseRealTime();
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TheFilters();  // made once, before any timing
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Summary(cores);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -254,12 +254,12 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
       PartsExecutor{parts}};
   if (reporting) {
     // The record is made where the checker answers; what it needs goes with
-    // the check. The reporter too is owned through this thread's parts.
+    // the check. The completion's next provider shares ownership of this
+    // thread's parts, which hold the reporter.
     Detail::HandObservedCheck(
         executor, std::shared_ptr<PrivilegeChecker>(state, state->GetPrivilegeChecker().get()),
-        Detail::ObservedCompletion{std::move(completion),
-                                   std::shared_ptr<const Detail::FilterReporter>(parts, reporting),
-                                   std::move(privileges), state->GetAuthzInfo().get(), start});
+        std::move(completion), *reporting, std::move(privileges), state->GetAuthzInfo().get(),
+        start);
     return;
   }
   executor(PrivilegeCheckJob{

@@ -44,29 +44,37 @@ bool FilterReporter::Report(Observe::DecisionRecord& record, const std::string& 
   record.operation = operationId;
   record.enforced = !(refused && dryRun_);
   if (measure_) record.elapsed = Clock::now() - start;
-
-  // The candidate decides the same call; only a different verdict is told.
-  CallVerdict verdict;
-  Observe::CandidateDecision candidate;
-  std::shared_ptr<const AuthzInfo> candidateModel;
-  std::shared_ptr<const Filter::ServingState> candidateState;
   if (reporting_.candidate && filter_ == Observe::DecisionFilter::Authorization) {
-    // Taken as a call takes its state: through this thread's owners.
-    candidateState = reporting_.candidate->currentForThisThread(candidateModel);
-    const std::string operation(record.operation);
-    verdict = EvaluateCall(*candidateState, candidateModel, method, operation, input, activation);
-    if (verdict.decided && Observe::IsForwarding(verdict.outcome) != !refused) {
-      candidate.outcome = verdict.outcome;
-      candidate.reasonId = verdict.reasonId;
-      candidate.requirements = verdict.collected ? &verdict.requirements : nullptr;
-      candidate.missing = verdict.missing.get();
-      candidate.model = candidateModel.get();
-      record.candidate = &candidate;
-    }
+    ReportWithCandidate(record, operationId, method, input, activation);
+  } else {
+    reporting_.observer->OnDecision(record);
+  }
+  return refused && dryRun_;
+}
+
+void FilterReporter::ReportWithCandidate(
+    Observe::DecisionRecord& record, const std::string& operationId,
+    const Core::MethodIdentifier& method, const std::shared_ptr<const Data::DataValue>& input,
+    const std::shared_ptr<Core::AsyncActivation>& activation) const {
+  // The candidate decides the same call, taken as a call takes its state
+  // (through this thread's owners); only a different verdict is told.
+  std::shared_ptr<const AuthzInfo> candidateModel;
+  const std::shared_ptr<const Filter::ServingState> candidateState =
+      reporting_.candidate->currentForThisThread(candidateModel);
+  const CallVerdict verdict =
+      EvaluateCall(*candidateState, candidateModel, method, operationId, input, activation);
+  Observe::CandidateDecision candidate;
+  if (verdict.decided &&
+      Observe::IsForwarding(verdict.outcome) != Observe::IsForwarding(record.outcome)) {
+    candidate.outcome = verdict.outcome;
+    candidate.reasonId = verdict.reasonId;
+    candidate.requirements = verdict.collected ? &verdict.requirements : nullptr;
+    candidate.missing = verdict.missing.get();
+    candidate.model = candidateModel.get();
+    record.candidate = &candidate;
   }
   reporting_.observer->OnDecision(record);
   record.candidate = nullptr;
-  return refused && dryRun_;
 }
 
 }  // namespace Detail

@@ -50,6 +50,11 @@ class FilterReporter {
   FilterReporter(Filter::DecisionReporting reporting, Observe::DecisionFilter filter, bool dryRun);
 
  private:
+  void ReportWithCandidate(Observe::DecisionRecord& record, const std::string& operationId,
+                           const Core::MethodIdentifier& method,
+                           const std::shared_ptr<const Data::DataValue>& input,
+                           const std::shared_ptr<Core::AsyncActivation>& activation) const;
+
   const Filter::DecisionReporting reporting_;
   const Observe::DecisionFilter filter_;
   const bool dryRun_;

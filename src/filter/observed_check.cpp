@@ -22,7 +22,7 @@ struct ObservedCheckJob {
   ObservedCompletion observed;
 
   void operator()() {
-    if (!observed.reporter) return;
+    if (!observed.completion.nextProvider) return;
     Run(PrivilegeChecker::Completion(std::move(observed)));
   }
   void operator()() const { Run(PrivilegeChecker::Completion(observed)); }
@@ -60,8 +60,13 @@ void ObservedCompletion::operator()(const std::shared_ptr<const Data::ErrorValue
 }
 
 void HandObservedCheck(const Filter::Executor& executor, std::shared_ptr<PrivilegeChecker> checker,
-                       ObservedCompletion&& completion) {
-  executor(ObservedCheckJob{std::move(checker), std::move(completion)});
+                       Filter::PrivilegeCheckCompletion&& completion,
+                       const FilterReporter& reporter,
+                       std::vector<MethodCollectionPrivilege>&& privileges, const AuthzInfo* model,
+                       FilterReporter::Clock::time_point start) {
+  executor(ObservedCheckJob{
+      std::move(checker),
+      ObservedCompletion{std::move(completion), &reporter, std::move(privileges), model, start}});
 }
 
 }  // namespace Detail

@@ -27,7 +27,9 @@ namespace Detail {
 
 struct ObservedCompletion {
   Filter::PrivilegeCheckCompletion completion;  // its user and activation are the call's
-  std::shared_ptr<const FilterReporter> reporter;
+  // Kept alive by the completion's next provider, which shares ownership of
+  // the filter's parts, which hold the reporter: no count of its own.
+  const FilterReporter* reporter;
   std::vector<MethodCollectionPrivilege> privileges;  // never empty: a check has requirements
   const AuthzInfo* model;  // kept alive by the checker, which shares the state's ownership
   FilterReporter::Clock::time_point start;
@@ -36,10 +38,14 @@ struct ObservedCompletion {
                   const PrivilegeChecker::FailedPrivileges& failed) const;
 };
 
-// Hands the observed check of a call to `executor`. Out of line, so that the
-// filter's call path without an observer stays as it is.
+// Hands the observed check of a call to `executor`, with the completion
+// made of these parts. Out of line, so that the filter's call path without
+// an observer stays as it is.
 void HandObservedCheck(const Filter::Executor& executor, std::shared_ptr<PrivilegeChecker> checker,
-                       ObservedCompletion&& completion);
+                       Filter::PrivilegeCheckCompletion&& completion,
+                       const FilterReporter& reporter,
+                       std::vector<MethodCollectionPrivilege>&& privileges, const AuthzInfo* model,
+                       FilterReporter::Clock::time_point start);
 
 }  // namespace Detail
 }  // namespace Authz
