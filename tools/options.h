@@ -21,7 +21,8 @@ enum class Subcommand {
   Test,
   Lint,
   Fmt,
-  Diff
+  Diff,
+  Completion
 };
 
 // What fmt does with each file.
@@ -42,7 +43,7 @@ struct Options {
   std::string input;  // JSON text, or "@" and a file name
   std::vector<std::string> anonymousOperations;
   int detail = 1;
-  bool explain = false;
+  bool explain = false;  // also test
 
   // authorize, check-metadata
   bool hasNoAuthenticationScheme = false;
@@ -58,12 +59,25 @@ struct Options {
   // check-metadata, authorize, test, diff; -1: no log
   int logLevel = -1;
 
-  // authorize, diff: text or json
+  // authorize: the require-user filter in front of the authorization filter
+  bool requireUser = false;
+
+  // test: text, tap, junit or json; authorize, diff: text or json
   std::string format = "text";
+  bool coverage = false;
+  std::string coverageFormat = "text";  // text or json; implies coverage
+  bool hasThreshold = false;            // implies coverage
+  double threshold = 0;                 // percent, 0 to 100
+  bool hasRun = false;
+  std::string run;  // a regular expression (ECMAScript) searched in case names
 
   // diff: the candidate's documents (none given: the enforced ones)
   std::vector<std::string> candidateMetadata;
   std::vector<std::string> candidatePrivileges;
+
+  // help: the subcommand asked about (empty: the whole tool);
+  // completion: the shell (bash or zsh)
+  std::string topic;
 };
 
 // Reads the arguments after the program name.
