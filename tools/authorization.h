@@ -76,11 +76,16 @@ struct Decision {
   bool checkerConsulted = false;
   std::vector<MethodCollectionPrivilege> checked;
   PrivilegeChecker::FailedPrivileges missing;
+
+  // The decision record of the filter that decided (the require-user
+  // filter's when it refused, else the authorization filter's), as one JSON
+  // object; the library's own record, as its decision log writes it.
+  std::string record;
 };
 
-// Runs `call` through the filter and returns its decision; the filter
-// reports as `reporting` says. A filter that neither forwards nor answers is
-// a ToolError.
+// Runs `call` through the filter and returns its decision; the filters
+// report to the observer of `reporting` too, with its candidate state and
+// enforcement. A filter that neither forwards nor answers is a ToolError.
 Decision Decide(const Authorization& authorization, const Call& call,
                 const Filter::DecisionReporting& reporting = Filter::DecisionReporting());
 

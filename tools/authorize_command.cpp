@@ -6,7 +6,6 @@
 
 #include "authorization.h"
 #include "commands.h"
-#include "decision_keeper.h"
 #include "document_loading.h"
 #include "explanation.h"
 #include "framework/compound_values.h"
@@ -60,17 +59,11 @@ int RunAuthorize(const Options& options, std::ostream& out) {
   settings.logger = MakeLogger(options.logLevel);
   const Authorization authorization = BuildAuthorization(settings);
 
-  auto keeper = std::make_shared<DecisionKeeper>();
-  const Decision decision =
-      Decide(authorization, call,
-             Filter::DecisionReporting{keeper, nullptr, Filter::Enforcement::Enforce});
+  const Decision decision = Decide(authorization, call);
   if (options.format == "json") {
-    // The authorization filter's record of the call, one JSON document.
-    if (keeper->Decisions().size() != 1) {
-      throw ToolError("the authorization filter reported " +
-                      std::to_string(keeper->Decisions().size()) + " decisions instead of one");
-    }
-    out << keeper->Decisions().front().json << "\n";
+    // The deciding filter's record of the call, one JSON document.
+    if (decision.record.empty()) throw ToolError("the filters reported no decision");
+    out << decision.record << "\n";
     return decision.allowed ? 0 : 1;
   }
   if (decision.allowed) {
