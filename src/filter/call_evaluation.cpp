@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "filter/call_evaluation.h"
 
+#include <atomic>
 #include <iterator>
 #include <list>
 #include <utility>
@@ -61,9 +62,11 @@ CallVerdict EvaluateCall(const Filter::ServingState& state,
   }
 
   // The answer is shared with the completion: a checker that answers late
-  // (against its contract) writes into it harmlessly, and is not compared.
+  // (against its contract), even from another thread, writes into it
+  // harmlessly, and is not compared.
   struct Answer {
-    bool given = false;
+    std::atomic<bool> claimed{false};
+    std::atomic<bool> given{false};
     std::shared_ptr<const Data::ErrorValue> error;
     PrivilegeChecker::FailedPrivileges failed;
   };
@@ -72,12 +75,15 @@ CallVerdict EvaluateCall(const Filter::ServingState& state,
       user, activation, verdict.requirements,
       [answer](const std::shared_ptr<const Data::ErrorValue>& error,
                const PrivilegeChecker::FailedPrivileges& failed) {
-        if (answer->given) return;  // only the first answer counts
-        answer->given = true;
+        if (answer->claimed.exchange(true)) return;  // only the first answer counts
         answer->error = error;
         answer->failed = failed;
+        answer->given.store(true, std::memory_order_release);
       });
-  verdict.decided = answer->given;
+  // Claimed now, so that a late answer is dropped.
+  verdict.decided =
+      !answer->claimed.exchange(true) ? false : answer->given.load(std::memory_order_acquire);
+  if (!verdict.decided) return verdict;
   if (!answer->error) {
     verdict.outcome = DecisionOutcome::Allowed;
   } else {
