@@ -20,6 +20,9 @@
 //                             load of a shared machine: the one-thread ratios
 //   BM_Scaling/setup:N        none and counters at 1 thread and at as many as
 //                             this process may run on
+//   BM_ScalingInTurns         the same, each thread calling none and counters
+//                             in turns: the scaling ratio with both under the
+//                             same load
 //
 // After the runs the program prints the ratios, from the medians when run
 // with --benchmark_repetitions. Run pinned, for example
@@ -204,6 +207,34 @@ void BM_InTurns(benchmark::State& state) {
   state.counters["log_ratio"] = seconds[3] / seconds[0];
 }
 
+// Every thread: none and counters in turns of 256 calls, so that at each
+// thread count both see the same load; the per-call times are averaged over
+// the threads.
+void BM_ScalingInTurns(benchmark::State& state) {
+  const Filters& filters = TheFilters();
+  const Call call;
+  constexpr int kTurn = 256;
+  double seconds[2] = {};
+  long turns = 0;
+  const long before = forwardedOnThisThread;
+  for (auto _ : state) {
+    for (std::size_t s = 0; s < 2; ++s) {
+      const AsyncAuthzFilter& filter = *filters.filters[s];
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < kTurn; ++i) call.Through(filter);
+      seconds[s] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    ++turns;
+  }
+  if (forwardedOnThisThread - before != turns * kTurn * 2)
+    state.SkipWithError("call not forwarded");
+  const double calls = static_cast<double>(turns) * kTurn;
+  state.counters["none_ns"] =
+      benchmark::Counter(seconds[0] * 1e9 / calls, benchmark::Counter::kAvgThreads);
+  state.counters["counters_ns"] =
+      benchmark::Counter(seconds[1] * 1e9 / calls, benchmark::Counter::kAvgThreads);
+}
+
 int AvailableCores() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -230,6 +261,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void Summary(int cores) const {
+    const auto inTurns = [this](int threads, const char* counter) {
+      return Counter("BM_ScalingInTurns/real_time/threads:" + std::to_string(threads), counter);
+    };
     std::printf("\nRatios (%s, %d cores available to this process)\n",
                 kept_.empty() || !kept_.begin()->second.median ? "single runs" : "medians",
                 AvailableCores());
@@ -254,6 +288,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
           "counters keep %.3f of the scaling\n",
           cores, noneMany, noneScaling, countersMany, countersScaling,
           countersScaling / noneScaling);
+    }
+    const double none1 = inTurns(1, "none_ns"), counters1 = inTurns(1, "counters_ns");
+    const double noneN = inTurns(cores, "none_ns"), countersN = inTurns(cores, "counters_ns");
+    if (none1 > 0 && noneN > 0 && counters1 > 0 && countersN > 0) {
+      std::printf(
+          "  in turns, per call and thread: 1 thread none %.1f ns, counters %.1f ns; %d threads "
+          "none %.1f ns (%.2fx scaling), counters %.1f ns (%.2fx): counters keep %.3f of the "
+          "scaling\n",
+          none1, counters1, cores, noneN, cores * none1 / noneN, countersN,
+          cores * counters1 / countersN, (counters1 / countersN) / (none1 / noneN));
     }
   }
 
@@ -285,6 +329,11 @@ int main(int argc, char** argv) {
         ->ArgName("setup")
         ->Arg(0)
         ->Arg(1)
+        ->Threads(threads)
+        ->UseRealTime();
+  }
+  for (const int threads : {1, cores}) {
+    benchmark::RegisterBenchmark("BM_ScalingInTurns", BM_ScalingInTurns)
         ->Threads(threads)
         ->UseRealTime();
   }
