@@ -144,40 +144,53 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
                               const std::shared_ptr<const Data::DataValue>& input,
                               const std::shared_ptr<Core::AsyncActivation>& activation,
                               const Core::AsyncApiResultCb& resultCb) {
+  // Decisions are reported only when there is an observer. Without one, the
+  // call runs the instantiation that has no reporting step at all.
+  if (const Detail::FilterReporter* const reporting = reporter.get()) {
+    decide<true>(method, input, activation, resultCb, reporting);
+  } else {
+    decide<false>(method, input, activation, resultCb, nullptr);
+  }
+}
+
+template <bool kReported>
+void AsyncAuthzFilter::decide(const std::shared_ptr<const Core::MethodIdentifier>& method,
+                              const std::shared_ptr<const Data::DataValue>& input,
+                              const std::shared_ptr<Core::AsyncActivation>& activation,
+                              const Core::AsyncApiResultCb& resultCb,
+                              [[maybe_unused]] const Detail::FilterReporter* reporting) {
   // The one operation identifier of the call.
   const std::string methodName = method->ToString();
   LogLine(logger, 0, "Authz::Invoke method: ", methodName);
-
-  // Decisions are reported only when there is an observer: without one,
-  // reporting costs these tests and nothing else.
-  const Detail::FilterReporter* const reporting = reporter.get();
   Detail::FilterReporter::Clock::time_point start;
-  if (reporting) start = reporting->Start();
+  if constexpr (kReported) start = reporting->Start();
 
   // The call is decided against this state only, and keeps it alive.
   std::shared_ptr<const AuthzInfo> model;
   const std::shared_ptr<const ServingState> state = servingState->currentForThisThread(model);
+  // What a decision taken here reports from.
+  [[maybe_unused]] const auto here = [&]() {
+    return CallHere{start,      *state,   methodName,   method, input,
+                    activation, resultCb, nextProvider, logger};
+  };
   const AuthnSchemasConfig& authnSchemas = state->GetAuthzInfo()->authnSchemas;
   const std::vector<std::string>* const schemes = state->FindSchemes(methodName);
   if (schemes == nullptr) {
     if (authnSchemas.anonymousOperations.count(methodName) != 0) {
       LogLine(logger, 1, methodName, " implicitly allows anonymous access.");
-      if (reporting) {
-        ReportHere(
-            *reporting,
-            {start, *state, methodName, method, input, activation, resultCb, nextProvider, logger},
-            DecisionOutcome::AnonymousOperation, "", nullptr);
+      if constexpr (kReported) {
+        ReportHere(*reporting, here(), DecisionOutcome::AnonymousOperation, "", nullptr);
       }
       nextProvider->Invoke(method, input, activation, resultCb);
       return;
     }
     // Kept text (see doc/design.md): the leading blank.
     LogLine(logger, 1, " no authn. schema found for ", methodName);
-    if (reporting && ReportHere(*reporting,
-                                {start, *state, methodName, method, input, activation, resultCb,
-                                 nextProvider, logger},
-                                DecisionOutcome::OperationNotFound, kMetadataRequiredId, nullptr)) {
-      return;
+    if constexpr (kReported) {
+      if (ReportHere(*reporting, here(), DecisionOutcome::OperationNotFound, kMetadataRequiredId,
+                     nullptr)) {
+        return;
+      }
     }
     executor(GenError<OperationNotFound>{resultCb,
                                          {Message<AuthzTag>(kMetadataRequiredId, methodName)}});
@@ -188,13 +201,11 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
   std::list<BaseMessage> messages;
   if (!Detail::CollectRequirements(*state, model, *method, methodName, input, privileges,
                                    messages)) {
-    if (reporting &&
-        ReportHere(
-            *reporting,
-            {start, *state, methodName, method, input, activation, resultCb, nextProvider, logger},
-            DecisionOutcome::ArgumentExtraction,
-            messages.empty() ? kExtractArgsId : messages.front().id.c_str(), nullptr)) {
-      return;
+    if constexpr (kReported) {
+      if (ReportHere(*reporting, here(), DecisionOutcome::ArgumentExtraction,
+                     messages.empty() ? kExtractArgsId : messages.front().id.c_str(), nullptr)) {
+        return;
+      }
     }
     executor(GenError<Unauthorized>{resultCb, std::move(messages)});
     return;
@@ -208,11 +219,8 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
 
   if (privileges.empty()) {
     LogLine(logger, 1, "Authorized: no privileges required");
-    if (reporting) {
-      ReportHere(
-          *reporting,
-          {start, *state, methodName, method, input, activation, resultCb, nextProvider, logger},
-          DecisionOutcome::NothingRequired, "", &privileges);
+    if constexpr (kReported) {
+      ReportHere(*reporting, here(), DecisionOutcome::NothingRequired, "", &privileges);
     }
     nextProvider->Invoke(method, input, activation, resultCb);
     return;
@@ -227,11 +235,8 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
               ": authn/authz mismatch. Allows anonymous access but requires privileges!");
     }
     LogLine(logger, 3, "No user found in activation");
-    if (reporting && ReportHere(*reporting,
-                                {start, *state, methodName, method, input, activation, resultCb,
-                                 nextProvider, logger},
-                                DecisionOutcome::NoUser, kNoUserId, &privileges)) {
-      return;
+    if constexpr (kReported) {
+      if (ReportHere(*reporting, here(), DecisionOutcome::NoUser, kNoUserId, &privileges)) return;
     }
     executor(GenError<Unauthorized>{resultCb, {Message<AuthzTag>(kNoUserId)}});
     return;
@@ -252,7 +257,7 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
       parts->logger ? std::shared_ptr<Log::Logger>(parts, parts->logger.get()) : nullptr,
       user,
       PartsExecutor{parts}};
-  if (reporting) {
+  if constexpr (kReported) {
     // The record is made where the checker answers; what it needs goes with
     // the check. The completion's next provider shares ownership of this
     // thread's parts, which hold the reporter.
@@ -260,11 +265,11 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
         executor, std::shared_ptr<PrivilegeChecker>(state, state->GetPrivilegeChecker().get()),
         std::move(completion), *reporting, std::move(privileges), state->GetAuthzInfo().get(),
         start);
-    return;
+  } else {
+    executor(PrivilegeCheckJob{
+        std::shared_ptr<PrivilegeChecker>(state, state->GetPrivilegeChecker().get()),
+        std::move(user), activation, std::move(privileges), std::move(completion)});
   }
-  executor(PrivilegeCheckJob{
-      std::shared_ptr<PrivilegeChecker>(state, state->GetPrivilegeChecker().get()), std::move(user),
-      activation, std::move(privileges), std::move(completion)});
 }
 
 }  // namespace Filter

@@ -82,6 +82,13 @@ class AUTHZ_EXPORT AsyncAuthzFilter : public Core::AsyncApiProvider,
   ~AsyncAuthzFilter() override;
 
  private:
+  // Invoke, with (kReported) or without every reporting step.
+  template <bool kReported>
+  void decide(const std::shared_ptr<const Core::MethodIdentifier>& method,
+              const std::shared_ptr<const Data::DataValue>& input,
+              const std::shared_ptr<Core::AsyncActivation>& activation,
+              const Core::AsyncApiResultCb& resultCb, const Detail::FilterReporter* reporting);
+
   const Executor executor;
   const std::shared_ptr<Core::AsyncApiProvider> nextProvider;
   const std::shared_ptr<PublishedServingState> servingState;
