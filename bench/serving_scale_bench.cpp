@@ -17,9 +17,11 @@
 //   BM_OneThreadFilterAndHandWritten
 //                          one thread, the two in turns of 256 calls: the
 //                          one-thread ratio with both under the same load
-//   BM_ReloadUnderLoad     8 threads calling for 4 s, in 100 ms windows that
+//   BM_ReloadUnderLoad     8 threads calling for 4 s, in 50 ms windows that
 //                          take turns publishing a new privilege state every
-//                          10 ms and publishing nothing
+//                          10 ms and publishing nothing (kind:0 the same state
+//                          again, kind:1 new states of one checker, kind:2
+//                          new states of two checkers in turn)
 //
 // After the runs the program prints the ratios, from the medians when run
 // with --benchmark_repetitions. Compare thread counts pinned, for example
@@ -385,20 +387,26 @@ void BM_OneThreadFilterAndHandWritten(benchmark::State& state) {
   state.counters["ratio"] = filterSeconds / handSeconds;
 }
 
-// 8 threads call for 4 s. The time is cut into windows of 100 ms that take
-// turns: in one kind a new privilege state is published every 10 ms (a new
-// ServingState of the same model with one of two checkers made beforehand,
-// so that the figure is the serving side's), in the other nothing is. Both
-// kinds thus see the same load of a shared machine; each call is counted in
-// the kind of window it started in.
+// 8 threads call for 4 s. The time is cut into windows of 50 ms that take
+// turns: in one kind a new privilege state is published every 10 ms, in the
+// other nothing is. Both kinds thus see the same load of a shared machine;
+// each call is counted in the kind of window it started in. kind:0
+// publishes the state that is served again (the publication alone); kind:1
+// a new ServingState of the same model and checker each time (also making
+// and freeing states); kind:2 new states alternating between two checkers of
+// the same grants made beforehand, so that the calls after each publication
+// also meet privilege data that is not in their caches, as after a real
+// reload. The loading itself runs off the call path and is not measured.
 void BM_ReloadUnderLoad(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
   constexpr int kCallers = 8;
-  constexpr int kWindows = 40;
-  constexpr auto kWindow = std::chrono::milliseconds(100);
+  constexpr int kWindows = 80;
+  constexpr auto kWindow = std::chrono::milliseconds(50);
   constexpr auto kPublishEvery = std::chrono::milliseconds(10);
   const World& world = TheWorld();
   for (auto _ : state) {
     MakeFilter();
+    const std::shared_ptr<const ServingState> first = g_published->Current();
     std::atomic<bool> stop{false};
     std::atomic<int> window{0};  // odd: publishing
     struct alignas(64) Counts {
@@ -435,9 +443,15 @@ void BM_ReloadUnderLoad(benchmark::State& state) {
       while (std::chrono::steady_clock::now() - start < kWindow) {
         due += kPublishEvery;
         std::this_thread::sleep_until(due);
-        if (w % 2 == 1) {
-          g_published->Publish(ServingState::Make(
-              world.model, publishes % 2 == 0 ? world.otherChecker : world.checker));
+        if (w % 2 == 1 && kind == 0) {
+          g_published->Publish(first);
+          ++publishes;
+        } else if (w % 2 == 1) {
+          // A new state each time; with `otherChecker`, its privilege data
+          // alternates between two maps of the same grants.
+          const bool other = kind == 2 && publishes % 2 == 0;
+          g_published->Publish(
+              ServingState::Make(world.model, other ? world.otherChecker : world.checker));
           ++publishes;
         }
       }
@@ -529,12 +543,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   Counter(turns, "filter_ns"), Counter(turns, "hand_written_ns"),
                   Counter(turns, "ratio"));
     }
-    const std::string reload = "BM_ReloadUnderLoad/iterations:1/real_time";
-    if (Counter(reload, "ratio") > 0) {
+    const char* const kinds[] = {"the same state again", "new states of one checker",
+                                 "new states alternating two checkers"};
+    for (int kind = 0; kind < 3; ++kind) {
+      const std::string reload =
+          "BM_ReloadUnderLoad/kind:" + std::to_string(kind) + "/iterations:1/real_time";
+      if (Counter(reload, "ratio") <= 0) continue;
       std::printf(
-          "  reload under load (8 threads): %.0f calls/s while publishing every 10 ms, %.0f "
-          "while not: %.2fx; %.0f publications; calls lost: %.0f\n",
-          Counter(reload, "calls_per_second_publishing"),
+          "  reload under load (8 threads, %s): %.0f calls/s while publishing every 10 ms, "
+          "%.0f while not: %.2fx; %.0f publications; calls lost: %.0f\n",
+          kinds[kind], Counter(reload, "calls_per_second_publishing"),
           Counter(reload, "calls_per_second_not_publishing"), Counter(reload, "ratio"),
           Counter(reload, "publishes"), Counter(reload, "lost"));
     }
@@ -573,6 +591,10 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BM_OneThreadFilterAndHandWritten", BM_OneThreadFilterAndHandWritten)
       ->UseRealTime();
   benchmark::RegisterBenchmark("BM_ReloadUnderLoad", BM_ReloadUnderLoad)
+      ->ArgName("kind")
+      ->Arg(0)
+      ->Arg(1)
+      ->Arg(2)
       ->Iterations(1)
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond);

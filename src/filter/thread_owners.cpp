@@ -18,9 +18,9 @@ std::uint64_t NextId() {
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-// Takes the slot's owners out of it; the caller releases them.
-void TakeOwners(Slot& slot, std::vector<std::shared_ptr<const void>>& owners) {
-  std::lock_guard<std::mutex> lock(slot.mutex);
+// Moves the slot's owners to `owners` (the caller holds the slot's lock and
+// releases them later).
+void MoveOwners(Slot& slot, std::vector<std::shared_ptr<const void>>& owners) {
   if (slot.owner) owners.push_back(std::move(slot.owner));
   if (slot.partOwner) owners.push_back(std::move(slot.partOwner));
 }
@@ -37,8 +37,9 @@ struct ThreadCache {
   ~ThreadCache() {
     std::vector<std::shared_ptr<const void>> owners;
     for (const Entry& entry : entries) {
-      TakeOwners(*entry.slot, owners);
+      std::lock_guard<std::mutex> lock(entry.slot->mutex);
       entry.slot->threadGone.store(true, std::memory_order_release);
+      MoveOwners(*entry.slot, owners);
     }
   }
 };
@@ -50,19 +51,25 @@ thread_local ThreadCache threadCache;
 ThreadOwners::ThreadOwners(std::shared_ptr<const void> value, Kind kind, Part part)
     : id_(NextId()), kind_(kind), part_(part), value_(std::move(value)) {}
 
-void ThreadOwners::fill(Slot& slot) const {
-  const std::shared_ptr<const void> value = Shared();
+void ThreadOwners::fill(Slot& slot) const { install(slot, Shared()); }
+
+void ThreadOwners::install(Slot& slot, const std::shared_ptr<const void>& value) const {
   slot.owner = MakeOwner(value);
   if (part_ != nullptr && value) slot.partOwner = MakeOwner(part_(value.get()));
 }
 
 std::shared_ptr<const void> ThreadOwners::MakeOwner(std::shared_ptr<const void> value) {
   if (!value) return nullptr;
-  auto hold = std::make_shared<const std::shared_ptr<const void>>(std::move(value));
-  return std::shared_ptr<const void>(hold, hold->get());
+  // A cache line of its own for the count, whoever allocates it: owners that
+  // Replace makes for several threads one after the other do not share one.
+  struct alignas(64) Hold {
+    std::shared_ptr<const void> value;
+  };
+  auto hold = std::make_shared<const Hold>(Hold{std::move(value)});
+  return std::shared_ptr<const void>(hold, hold->value.get());
 }
 
-ThreadOwners::~ThreadOwners() { takeOwners(/*retire=*/true); }
+ThreadOwners::~ThreadOwners() { exchangeOwners(nullptr, /*retire=*/true); }
 
 std::shared_ptr<const void> ThreadOwners::Shared() const {
   std::lock_guard<std::mutex> lock(valueMutex_);
@@ -71,22 +78,26 @@ std::shared_ptr<const void> ThreadOwners::Shared() const {
 
 std::shared_ptr<const void> ThreadOwners::Replace(std::shared_ptr<const void> value) {
   std::vector<std::shared_ptr<const void>> released;
+  const std::shared_ptr<const void> next = value;
   {
     std::lock_guard<std::mutex> replacing(replaceMutex_);
     {
       std::lock_guard<std::mutex> lock(valueMutex_);
       value_.swap(value);  // `value` now holds the previous one
     }
-    // A thread that takes an owner after the swap reads the new value; one
-    // that took it before is released here.
-    released = takeOwners(/*retire=*/false);
+    // Each thread's owner of the previous value is released, and the thread
+    // gets one of the new value at once, so that its next call takes no
+    // lock but its own. A thread that fills its slot after the swap reads the
+    // new value anyway.
+    released = exchangeOwners(&next, /*retire=*/false);
   }
-  // The threads' owners go here, outside every lock; `value`, the previous
+  // The previous owners go here, outside every lock; `value`, the previous
   // value, still holds it.
   return value;
 }
 
-std::vector<std::shared_ptr<const void>> ThreadOwners::takeOwners(bool retire) const {
+std::vector<std::shared_ptr<const void>> ThreadOwners::exchangeOwners(
+    const std::shared_ptr<const void>* next, bool retire) const {
   std::vector<std::shared_ptr<Slot>> slots;
   {
     std::lock_guard<std::mutex> lock(slotsMutex_);
@@ -95,8 +106,12 @@ std::vector<std::shared_ptr<const void>> ThreadOwners::takeOwners(bool retire) c
   std::vector<std::shared_ptr<const void>> owners;
   owners.reserve(2 * slots.size());
   for (const std::shared_ptr<Slot>& slot : slots) {
+    std::lock_guard<std::mutex> lock(slot->mutex);
     if (retire) slot->retired.store(true, std::memory_order_release);
-    TakeOwners(*slot, owners);
+    MoveOwners(*slot, owners);
+    if (next != nullptr && !slot->threadGone.load(std::memory_order_acquire)) {
+      install(*slot, *next);
+    }
   }
   return owners;
 }

@@ -5,10 +5,10 @@
 // line that no other thread writes. Each thread's owner holds one reference
 // to the value itself.
 //
-// Replace swaps the value and, before it returns, releases the owner of every
-// thread (idle ones too), so that from then on the previous value is kept
-// alive only by the copies still in use. An exiting thread releases its
-// owners, and so does the destructor.
+// Replace swaps the value and, before it returns, replaces the owner of every
+// thread (idle ones too) with an owner of the new value, so that from then on
+// the previous value is kept alive only by the copies still in use. An
+// exiting thread releases its owners, and so does the destructor.
 //
 // A replaceable value's owner is guarded by a lock of its slot, taken by the
 // slot's thread for a few instructions per use and by Replace, the
@@ -71,8 +71,8 @@ class ThreadOwners {
   // value.
   std::shared_ptr<const void> Replace(std::shared_ptr<const void> value);
 
-  // One thread's owner of the value.
-  struct Slot {
+  // One thread's owner of the value, on cache lines of its own.
+  struct alignas(64) Slot {
     std::mutex mutex;
     // Aliases the value; its control block belongs to the slot's thread.
     std::shared_ptr<const void> owner;
@@ -92,10 +92,15 @@ class ThreadOwners {
   // Makes this thread's owners of the current value (the caller holds the
   // slot's lock).
   void fill(Slot& slot) const;
+  // Makes the slot's owners of `value` (the caller holds the slot's lock).
+  void install(Slot& slot, const std::shared_ptr<const void>& value) const;
   Slot& slotForThisThread() const;
-  // Takes every thread's owners out of their slot (and marks the slots
-  // retired when the ThreadOwners goes away); the caller releases them.
-  std::vector<std::shared_ptr<const void>> takeOwners(bool retire) const;
+  // Takes every thread's owners out of their slot and gives each live thread
+  // owners of `*next` instead (none when `next` is null); with `retire`, marks
+  // the slots of a ThreadOwners that goes away. The caller releases what it
+  // returns.
+  std::vector<std::shared_ptr<const void>> exchangeOwners(const std::shared_ptr<const void>* next,
+                                                          bool retire) const;
 
   const std::uint64_t id_;  // never reused: a thread's cache is keyed by it
   const Kind kind_;

@@ -49,7 +49,9 @@ class AUTHZ_EXPORT PublishedServingState {
   // Publishes the state that `derive` makes from the current one, with no
   // other publication in between (a privilege reload and a metadata reload
   // that run at once both take effect). When `derive` gives null, nothing
-  // changes and the result is false.
+  // changes and the result is false. `derive` runs under the lock that
+  // publishers share: it must not publish, and it should only combine what
+  // was loaded before.
   bool Publish(const Derive& derive);
 
   // The current state.
