@@ -5,6 +5,7 @@
 #include "authz/filter/decision_reporting.h"
 
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -400,6 +401,44 @@ TEST_F(DecisionReportingTest, ACandidateIsReportedExactlyWhereItDecidesOtherwise
   for (const auto& c : cases) Run(*same, c.call);
   for (const Kept& record : observer->Records()) EXPECT_FALSE(record.hasCandidate);
   EXPECT_EQ(cases.size(), observer->Records().size());
+}
+
+// A candidate checker that keeps its completion and answers after it
+// returned (against its contract): the candidate has no verdict to compare,
+// and what is enforced does not change.
+class LateChecker : public Zeto::Authz::PrivilegeChecker {
+ public:
+  void AsyncValidate(const std::string&, const std::shared_ptr<Zeto::Core::AsyncActivation>&,
+                     const std::vector<Zeto::Authz::MethodCollectionPrivilege>&,
+                     const Completion& completion) const override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    kept_.push_back(completion);
+  }
+  void AnswerAll() {
+    std::vector<Completion> kept;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      kept.swap(kept_);
+    }
+    for (const Completion& completion : kept) completion(nullptr, nullptr);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::vector<Completion> kept_;
+};
+
+TEST_F(DecisionReportingTest, ACandidateCheckerThatAnswersLateIsNotCompared) {
+  const auto late = std::make_shared<LateChecker>();
+  const auto candidate = std::make_shared<PublishedServingState>(ServingState::Make(Model(), late));
+  const auto filter = Filter(DecisionReporting{observer, candidate, Enforcement::Enforce});
+  EXPECT_EQ("com.brenex.zeto.std.errors.unauthorized zeto.authz.error.no.privs(Account.Use)",
+            Run(*filter, {"shop.orders.Billing", "charge", "bob", Charge(Str("acct-7"))}));
+  late->AnswerAll();  // after the call was decided and reported
+  const auto records = observer->Records();
+  ASSERT_EQ(1u, records.size());
+  EXPECT_EQ(DecisionOutcome::Unauthorized, records[0].outcome);
+  EXPECT_FALSE(records[0].hasCandidate);
 }
 
 TEST_F(DecisionReportingTest, DryRunForwardsEveryCallAndReportsTheRefusals) {
