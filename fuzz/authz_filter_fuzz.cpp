@@ -16,7 +16,10 @@
 //    exactly when no level declares authentication for the operation and it
 //    is not an anonymous operation;
 //  - both detail levels of the checker, with a logger or without, give the
-//    same outcome.
+//    same outcome, and so does a filter that decides against a published
+//    serving state of the same model and checker;
+//  - the serving state's own lookups agree with the model's: its schemes are
+//    FindSchema's, its package the first of the name.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -29,6 +32,8 @@
 
 #include "authz/authz_info.h"
 #include "authz/filter/async_authz_filter.h"
+#include "authz/filter/published_serving_state.h"
+#include "authz/filter/serving_state.h"
 #include "authz/privilege_checker_impl.h"
 #include "byte_reader.h"
 #include "framework/activation.h"
@@ -182,17 +187,33 @@ struct Call {
   std::shared_ptr<Zeto::Core::AsyncActivation> activation;
 };
 
+// How the filter is made: from the model and the checker, or from a
+// published serving state of them.
+enum class Construction { ModelAndChecker, ServingState };
+
 template <InfoLevel L>
 Outcome Decide(const std::shared_ptr<AuthzInfo>& model, const PrivilegeMap& grants,
-               const Call& call, bool withLogger) {
+               const Call& call, bool withLogger,
+               Construction construction = Construction::ModelAndChecker) {
   std::deque<std::function<void()>> jobs;
   const auto executor = [&jobs](std::function<void()> job) { jobs.push_back(std::move(job)); };
   const auto next = std::make_shared<CountingProvider>();
   std::ostringstream lines;
   std::shared_ptr<Zeto::Log::Logger> logger;
   if (withLogger) logger = Zeto::Log::MakeStreamLogger(lines, 0);
-  auto filter = std::make_shared<Zeto::Authz::Filter::AsyncAuthzFilter>(
-      executor, next, model, Zeto::Authz::PrivilegeCheckerImpl<L>::GetInstance(grants), logger);
+  const std::shared_ptr<Zeto::Authz::PrivilegeChecker> checker =
+      Zeto::Authz::PrivilegeCheckerImpl<L>::GetInstance(grants);
+  std::shared_ptr<Zeto::Authz::Filter::AsyncAuthzFilter> filter;
+  if (construction == Construction::ModelAndChecker) {
+    filter = std::make_shared<Zeto::Authz::Filter::AsyncAuthzFilter>(executor, next, model, checker,
+                                                                     logger);
+  } else {
+    filter = std::make_shared<Zeto::Authz::Filter::AsyncAuthzFilter>(
+        executor, next,
+        std::make_shared<Zeto::Authz::Filter::PublishedServingState>(
+            Zeto::Authz::Filter::ServingState::Make(model, checker)),
+        logger);
+  }
 
   int answers = 0;
   std::shared_ptr<const Zeto::Core::MethodResult> result;
@@ -247,6 +268,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const Outcome verdict = Decide<InfoLevel::VerdictOnly>(model, grants, call, false);
   const Outcome detailed = Decide<InfoLevel::MissingPrivileges>(model, grants, call, true);
   FUZZ_CHECK(verdict == detailed, "the two detail levels decide otherwise");
+  const Outcome served =
+      Decide<InfoLevel::MissingPrivileges>(model, grants, call, false, Construction::ServingState);
+  FUZZ_CHECK(served == detailed, "a filter on a serving state decides otherwise");
 
   const std::string operation = call.method->ToString();
   std::vector<std::string> schemes;
@@ -254,5 +278,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool anonymous = model->authnSchemas.anonymousOperations.count(operation) != 0;
   FUZZ_CHECK((verdict == Outcome::OperationNotFound) == (!declared && !anonymous),
              "OperationNotFound for " + operation + " does not follow its metadata");
+
+  const auto state = Zeto::Authz::Filter::ServingState::Make(
+      model, Zeto::Authz::PrivilegeCheckerImpl<InfoLevel::VerdictOnly>::GetInstance(grants));
+  const std::vector<std::string>* stateSchemes = state->FindSchemes(operation);
+  FUZZ_CHECK(
+      declared ? stateSchemes != nullptr && *stateSchemes == schemes : stateSchemes == nullptr,
+      "the serving state finds other schemes for " + operation);
+  for (const char* name : kPackages) {
+    const Zeto::Authz::Package* first = nullptr;
+    for (const Zeto::Authz::Package& package : model->packages) {
+      if (package.name == name) {
+        first = &package;
+        break;
+      }
+    }
+    FUZZ_CHECK(state->FindPackage(name) == first,
+               std::string("the serving state finds another package '") + name + "'");
+  }
   return 0;
 }
