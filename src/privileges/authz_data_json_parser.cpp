@@ -2,42 +2,117 @@
 #include "authz/authz_data_json_parser.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
 #include <iterator>
+#include <string>
+#include <unordered_map>
 #include <utility>
-
-#include <rapidjson/reader.h>
+#include <vector>
 
 #include "authz/internal/sort_held.h"
 #include "authz/metadata/find_member.h"
-#include "json/istream_reader.h"
+#include "privileges/privilege_document_reader.h"
 
 namespace Zeto {
 namespace Authz {
 
 namespace {
 
-// Stop after the root value (text after it stays in the stream), and parse
-// with an explicit stack so that deep nesting cannot exhaust the call stack.
-constexpr unsigned kParseFlags = rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag;
+// Applies entries to a privilege map, remembering the lists it creates.
+// Consecutive entries for the same object (and user) reuse the entry found
+// last instead of looking it up again.
+class MapSink {
+ public:
+  explicit MapSink(PrivilegeMap& map) : map_(map) {}
+
+  void Object(const std::string& objectId) {
+    if (users_ != nullptr && objectId == *objectId_) return;
+    const auto object = map_.try_emplace(objectId).first;
+    objectId_ = &object->first;
+    users_ = &object->second;
+    list_ = nullptr;
+  }
+  void User(const std::string& user) {
+    if (list_ != nullptr && user == *user_) return;
+    const auto entry = users_->try_emplace(user);
+    user_ = &entry.first->first;
+    list_ = &entry.first->second;
+    if (entry.second) created_.push_back(list_);
+  }
+  void Privileges(std::vector<std::string>& names, std::size_t count) {
+    const std::size_t size = list_->size() + count;
+    // A new list gets the capacity it needs; a growing one grows as usual.
+    if (list_->capacity() < size) list_->reserve(std::max(size, 2 * list_->size()));
+    for (std::size_t i = 0; i < count; ++i) list_->push_back(std::move(names[i]));
+  }
+
+  // Every list this sink created, once each.
+  const std::vector<std::vector<std::string>*>& Created() const { return created_; }
+
+ private:
+  PrivilegeMap& map_;
+  const std::string* objectId_ = nullptr;
+  std::unordered_map<std::string, std::vector<std::string>>* users_ = nullptr;
+  const std::string* user_ = nullptr;
+  std::vector<std::string>* list_ = nullptr;
+  std::vector<std::vector<std::string>*> created_;
+};
+
+// Moves what `staged` holds into `map`: new objects and lists as they are,
+// privileges of lists that `map` already has appended to those.
+void Merge(PrivilegeMap& staged, PrivilegeMap& map) {
+  while (!staged.empty()) {
+    auto object = staged.extract(staged.begin());
+    const auto target = map.find(object.key());
+    if (target == map.end()) {
+      map.insert(std::move(object));
+      continue;
+    }
+    auto& users = object.mapped();
+    while (!users.empty()) {
+      auto user = users.extract(users.begin());
+      const auto list = target->second.find(user.key());
+      if (list == target->second.end()) {
+        target->second.insert(std::move(user));
+        continue;
+      }
+      std::vector<std::string>& held = list->second;
+      held.insert(held.end(), std::make_move_iterator(user.mapped().begin()),
+                  std::make_move_iterator(user.mapped().end()));
+    }
+  }
+}
+
+void Sort(std::vector<std::string>& list) {
+  if (!std::is_sorted(list.begin(), list.end())) std::sort(list.begin(), list.end());
+}
 
 }  // namespace
 
+// The document is read entry by entry, without a document tree. A load into
+// an empty map builds the map in place, so that only the lists it created
+// need sorting; a load into a map that already holds entries builds its
+// entries apart and merges them once the document is known to be JSON, then
+// sorts every list as before. Either way a parse error leaves the map as it
+// was.
 bool AuthzDataJsonParser::Load(std::istream& stream, PrivilegeMap& map,
                                std::list<BaseMessage>& messages) {
-  rapidjson::Document document;
-  Detail::IStreamReader reader(stream);
-  document.ParseStream<kParseFlags>(reader);
-  if (document.HasParseError()) {
+  const bool fresh = map.empty();
+  PrivilegeMap staged;
+  MapSink sink(fresh ? map : staged);
+  const Detail::DocumentOutcome outcome = Detail::ReadPrivilegeDocument(stream, sink, messages);
+  if (outcome == Detail::DocumentOutcome::kParseError) {
+    if (fresh) map.clear();
     messages.push_back(Message<AuthzTag>("zeto.authz.json.parse"));
     return false;
   }
-  if (!document.IsArray()) {
-    messages.push_back(Message<AuthzTag>("zeto.authz.json.not.array", "Root object"));
-    return false;
+  if (!fresh) Merge(staged, map);
+  if (outcome == Detail::DocumentOutcome::kFailed) return false;
+  if (fresh) {
+    for (std::vector<std::string>* list : sink.Created()) Sort(*list);
+  } else {
+    Detail::SortHeld(map);
   }
-  if (!ParseList(document, map, messages)) return false;
-  Detail::SortHeld(map);
   return true;
 }
 
