@@ -60,6 +60,7 @@ inline const std::vector<std::string>* FindHeld(const PrivilegeMap& map,
 // ascending order is matched in one forward pass over both lists; any other
 // is matched through a sorted copy of its positions.
 template <typename OnMissing>
+// Deliberate (see doc/design.md): set inclusion, whatever the order or repetition.
 bool ForEachMissing(const std::vector<std::string>& held, const std::vector<std::string>& required,
                     OnMissing&& onMissing) {
   if (std::is_sorted(required.begin(), required.end())) {
@@ -93,6 +94,7 @@ bool ForEachMissing(const std::vector<std::string>& held, const std::vector<std:
 template <typename OnMissing>
 bool ForEachMissing(const std::vector<std::string>& held, const PrivilegeList& required,
                     OnMissing&& onMissing) {
+  // Deliberate (see doc/design.md): a record without a list requires no names.
   return !required || ForEachMissing(held, *required, std::forward<OnMissing>(onMissing));
 }
 
@@ -188,6 +190,7 @@ class AUTHZ_EXPORT PrivilegeCheckerImpl : public PrivilegeChecker {
 
   // Held lists that are not sorted are sorted in the checker's own map.
   explicit PrivilegeCheckerImpl(const PrivilegeMap& map) : privileges_(map) {
+    // Deliberate (see doc/design.md): a hand-built map is sorted.
     Detail::SortHeld(privileges_);
   }
   explicit PrivilegeCheckerImpl(PrivilegeMap&& map) : privileges_(std::move(map)) {

@@ -135,6 +135,7 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
   // Walks `value` with the rest of `path` in a fresh walker; true when that
   // walk resolved. A null value holds nothing, like an optional without value.
   bool walk(boost::string_view path, const Data::DataValuePtr& value) {
+    // Deliberate (see doc/design.md): a null value holds nothing.
     return !value || walk(path, *value);
   }
   bool walk(boost::string_view path, const Data::DataValue& value) {
@@ -148,6 +149,7 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
   // walked, even after one that reaches nothing, so that no element can hide
   // later ones from the check. True when every one resolved and no list on
   // the way was empty.
+  // Deliberate (see doc/design.md): every element of a list is walked.
   bool walkContained(const Data::DataValuePtr* first, const Data::DataValuePtr* last) {
     bool all = true;
     Detail::ForEachContained(
@@ -170,6 +172,7 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
   // missing (or null) field.
   void processStructInt(const Fields& fields, boost::string_view name) {
     const auto found = fields.find(std::string(name.data(), name.size()));
+    // Deliberate (see doc/design.md): a null field counts as absent.
     if (found == fields.end() || !found->second) {
       std::string text = "Field '";
       text.append(name.data(), name.size());
@@ -188,6 +191,7 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
   // element already shows that the list reaches nothing, so no further
   // element values are made.
   template <typename ElementValue, typename List>
+  // Deliberate (see doc/design.md): a typed list stops after its first element.
   void visitTypedList(const std::shared_ptr<const List>& value) {
     if (process(value)) return;
     if (value->GetElements().empty()) return;
@@ -239,6 +243,7 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
   // any other structure's own fields are the map's entries. (Going by the
   // presence of one such field would let a caller who adds a map key named
   // "key" or "value" hide every other entry.)
+  // Deliberate (see doc/design.md): a map entry has exactly `key` and `value`.
   static bool isMapEntry(const Fields& fields) {
     if (fields.size() != 2) return false;
     auto field = fields.begin();
@@ -260,6 +265,7 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
       resolved = walk(remainingPath, field->second);
       return;
     }
+    // Deliberate (see doc/design.md): every map entry is walked; an empty map resolves nothing.
     bool all = !fields.empty();
     for (const auto& field : fields) {
       const bool entryResolved =

@@ -65,6 +65,7 @@ struct ErrorFactory {
         NativeToValueAdapter::Adapt(&error, NativeToValueAdapter::AdaptMethod<T>::Get(error),
                                     &value, adapterMessages, Detail::DefaultRequestLocalizer());
     std::shared_ptr<ErrorValue> result = adapted && value ? value->cast<ErrorValue>() : nullptr;
+    // Deliberate (see doc/design.md): never null.
     if (!result) result = BuildDirectly(error, T::kValueName);
     return result;
   }

@@ -44,6 +44,7 @@ AsyncAuthzFilter::AsyncAuthzFilter(Executor executor,
 
 AsyncAuthzFilter::~AsyncAuthzFilter() = default;
 
+// Kept text (see doc/design.md): "AsyncFullAuthzFilter".
 std::string AsyncAuthzFilter::ToString() const { return "AsyncFullAuthzFilter"; }
 
 void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier>& method,
@@ -61,6 +62,7 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
       nextProvider->Invoke(method, input, activation, resultCb);
       return;
     }
+    // Kept text (see doc/design.md): the leading blank.
     LogLine(logger, 1, " no authn. schema found for ", methodName);
     executor(GenError<OperationNotFound>{resultCb,
                                          {Message<AuthzTag>(kMetadataRequiredId, methodName)}});

@@ -15,6 +15,7 @@ namespace Filter {
 void PrivilegeCheckCompletion::operator()(const std::shared_ptr<const Data::ErrorValue>& error,
                                           const PrivilegeChecker::FailedPrivileges& failed) const {
   if (!error) {
+    // Kept text (see doc/design.md): "Authorized:" with no blank.
     LogLine(logger, 1, "Authorized:", user);
     nextProvider->Invoke(method, input, activation, resultCb);
     return;
@@ -30,6 +31,7 @@ void PrivilegeCheckCompletion::operator()(const std::shared_ptr<const Data::Erro
   } else {
     // So are the failed privileges' names.
     LogLineWith(logger, 1, [&](std::ostream& line) {
+      // Kept text (see doc/design.md): "Unauthorized:" with no blank.
       line << "Unauthorized:" << user << " failed privileges:" << DistinctPrivilegeNames(*failed);
     });
   }

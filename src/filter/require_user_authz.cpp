@@ -23,6 +23,7 @@ RequireUserAuthz::~RequireUserAuthz() = default;
 
 // The name under which the framework lists this provider; both filters of
 // the library report the same one.
+// Kept text (see doc/design.md): "AsyncAuthzFilter" names this filter too.
 std::string RequireUserAuthz::ToString() const { return "AsyncAuthzFilter"; }
 
 void RequireUserAuthz::Invoke(const std::shared_ptr<const Core::MethodIdentifier>& method,
@@ -35,6 +36,7 @@ void RequireUserAuthz::Invoke(const std::shared_ptr<const Core::MethodIdentifier
 
   // A missing activation is a caller about whom nothing is known: not
   // authenticated.
+  // Deliberate (see doc/design.md): a null activation is unauthenticated.
   const bool isAuth = activation != nullptr && activation->authnData != nullptr;
   const std::string& key = method->GetInterfaceName();
   bool reqAuth = config->requiredByDefault;
@@ -45,10 +47,12 @@ void RequireUserAuthz::Invoke(const std::shared_ptr<const Core::MethodIdentifier
   }
 
   if (!isAuth && reqAuth) {
+    // Kept text (see doc/design.md): "isAuth: 0reqAuth: 1", no blank.
     LogLine(logger, 3, "No user for when one is required isAuth: ", isAuth, "reqAuth: ", reqAuth);
     executor(GenerateUnauthorized{resultCb});
     return;
   }
+  // Kept text (see doc/design.md): "isAuth: 0reqAuth: 1", no blank.
   LogLine(logger, 1, "Authz userReq matches. isAuth: ", isAuth, "reqAuth: ", reqAuth);
   nextProvider->Invoke(method, input, activation, resultCb);
 }

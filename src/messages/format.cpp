@@ -65,6 +65,7 @@ bool SkipNumber(boost::string_view spec, std::size_t& pos) {
 // conversion is one of `conversions`; `fallback` is used when it is absent.
 // Flags that C leaves undefined for the resulting conversion make the spec
 // unusable: '#' is defined only for o, x, X; '0' only for the integer ones.
+// Deliberate (see doc/design.md): only well-formed printf specs reach snprintf.
 PrintfSpec ParseSpec(boost::string_view spec, char const* conversions, char fallback) {
   PrintfSpec const invalid{false, boost::string_view(), fallback};
   if (spec.size() > kMaxSpecLength) return invalid;

@@ -16,6 +16,7 @@ bool LoadAuthzInfoMetadata::Load(std::istream& stream, const std::shared_ptr<Aut
                                  std::list<BaseMessage>& messages) {
   // Stop after the root value, leaving the rest of the stream unread; the
   // explicit parse stack keeps deep nesting off the call stack.
+  // Deliberate (see doc/design.md): parsing is iterative (deep nesting).
   constexpr unsigned kFlags = rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag;
   rapidjson::Document document;
   Detail::IStreamReader reader(stream);
@@ -33,6 +34,7 @@ bool LoadAuthzInfoMetadata::Load(Provider::Metadata::ParsedMetadata& metadata,
                                  const std::shared_ptr<AuthzInfo>& info,
                                  const std::shared_ptr<Log::Logger>& logger,
                                  std::list<BaseMessage>& messages) {
+  // Deliberate (see doc/design.md): no document is a parse error.
   if (!metadata.document) {
     // Nothing was parsed into this holder: the same outcome as an empty text.
     rapidjson::Document unparsed;

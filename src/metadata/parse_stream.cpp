@@ -13,6 +13,7 @@ std::shared_ptr<ParsedMetadata> ParseStream(std::istream& stream, std::list<Base
   auto metadata = std::make_shared<ParsedMetadata>();
   // Strict JSON to the end of the stream; the explicit parse stack keeps
   // deep nesting off the call stack.
+  // Deliberate (see doc/design.md): parsing is iterative (deep nesting).
   constexpr unsigned kFlags = rapidjson::kParseDefaultFlags | rapidjson::kParseIterativeFlag;
   Detail::IStreamReader reader(stream);
   metadata->document->ParseStream<kFlags>(reader);

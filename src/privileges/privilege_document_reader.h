@@ -40,6 +40,7 @@ namespace Detail {
 
 // Stop after the root value (text after it stays in the stream), and parse
 // with an explicit stack so that deep nesting cannot exhaust the call stack.
+// Deliberate (see doc/design.md): parsing is iterative (deep nesting).
 constexpr unsigned kPrivilegeDocumentParseFlags =
     rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag;
 

@@ -25,6 +25,7 @@ namespace Detail {
 // to stop. A null value and an optional without value hold nothing. Returns
 // false when stopped. The values must stay alive and unchanged meanwhile.
 template <typename Leaf, typename EmptyList>
+// Deliberate (see doc/design.md): nested lists and optionals are looped through, not recursed.
 bool ForEachContained(const Data::DataValuePtr* first, const Data::DataValuePtr* last,
                       bool openLists, Leaf&& leaf, EmptyList&& emptyList) {
   struct Range {

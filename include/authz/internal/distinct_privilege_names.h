@@ -18,6 +18,7 @@ namespace Authz {
 inline std::string DistinctPrivilegeNames(const std::vector<MethodCollectionPrivilege>& records) {
   std::set<std::string> names;
   for (const MethodCollectionPrivilege& record : records) {
+    // Deliberate (see doc/design.md): a record without a list adds no name.
     if (record.privileges) names.insert(record.privileges->begin(), record.privileges->end());
   }
   std::string joined;

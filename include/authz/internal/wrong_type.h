@@ -39,6 +39,7 @@ inline void AppendWrongTypeMessage(std::list<BaseMessage>& messages) {
 }
 
 // LogWrongType, then AppendWrongTypeMessage.
+// Deliberate (see doc/design.md): a wrong JSON type fails the load.
 inline void ReportWrongType(const std::shared_ptr<Log::Logger>& logger,
                             std::list<BaseMessage>& messages, const JsonPlace& place,
                             const char* expected) {

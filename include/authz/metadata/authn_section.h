@@ -131,6 +131,7 @@ struct AuthnSection {
       const char* const name = member->name.GetString();
       const rapidjson::Value& array = member->value;
       if (!array.IsArray()) {
+        // Kept text (see doc/design.md): "unexpeced".
         LogLine(logger, 3, "Authentication metadata parse error: unexpeced type!");
         AppendWrongTypeMessage(messages);
         return false;

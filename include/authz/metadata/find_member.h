@@ -17,6 +17,7 @@ namespace Metadata {
 // The first member of `object` named `name`, or `object.MemberEnd()`.
 // \pre object.IsObject(): the loader tests the type before every lookup.
 // \note Linear in the number of members.
+// Deliberate (see doc/design.md): names compare as NUL-terminated texts.
 inline rapidjson::Value::ConstMemberIterator FindMember(const rapidjson::Value& object,
                                                         const char* name) {
   rapidjson::Value::ConstMemberIterator member = object.MemberBegin();
