@@ -1,0 +1,67 @@
+// This header is internal, not API: a helper of the public headers that may change in any release.
+// SPDX-License-Identifier: Apache-2.0
+// StringTable keeps distinct texts once each, numbered 0, 1, ... in the
+// order they were added, in one block of characters with an open-addressing
+// table for lookups: a compact set of identifiers for large tables of
+// objects, users or privilege names.
+#ifndef AUTHZ_INTERNAL_STRING_TABLE_H_
+#define AUTHZ_INTERNAL_STRING_TABLE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "authz/export.h"
+
+namespace Zeto {
+namespace Authz {
+namespace Detail {
+
+class AUTHZ_EXPORT StringTable {
+ public:
+  using Id = std::uint32_t;
+  static constexpr Id kNone = ~Id{0};
+  // The most texts, and characters over all texts, a table holds.
+  static constexpr std::size_t kMaxTexts = kNone - 1;
+  static constexpr std::size_t kMaxCharacters = ~std::uint32_t{0};
+
+  std::size_t size() const { return offsets_.size() - 1; }
+  bool empty() const { return size() == 0; }
+
+  // The text numbered `id`. \pre id < size().
+  std::string_view operator[](Id id) const {
+    return std::string_view(characters_.data() + offsets_[id], offsets_[id + 1] - offsets_[id]);
+  }
+
+  // The number of `text`, or kNone when the table does not hold it.
+  Id Find(std::string_view text) const;
+
+  // The number of `text`, adding it when new; kNone (nothing added) when
+  // the table is full.
+  Id Add(std::string_view text);
+
+  // Keeps only the first `count` texts. \pre count <= size().
+  void Truncate(std::size_t count);
+
+  // The bytes the table holds on the heap.
+  std::size_t MemoryBytes() const;
+
+ private:
+  static std::uint64_t Hash(std::string_view text);
+  void Grow();
+
+  std::string characters_;
+  std::vector<std::uint32_t> offsets_{0};  // text i is [offsets_[i], offsets_[i + 1])
+  // Empty (0) or a text's number plus one in the low half and the high half
+  // of its hash in the high half; the size is a power of two, at most half
+  // full.
+  std::vector<std::uint64_t> slots_;
+};
+
+}  // namespace Detail
+}  // namespace Authz
+}  // namespace Zeto
+#endif  // AUTHZ_INTERNAL_STRING_TABLE_H_
