@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <ios>
+#include <istream>
 #include <iterator>
+#include <streambuf>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -18,12 +21,19 @@ namespace Authz {
 
 namespace {
 
-// Applies entries to a privilege map, remembering the lists it creates.
-// Consecutive entries for the same object (and user) reuse the entry found
-// last instead of looking it up again.
+// Applies entries to a privilege map that was empty, remembering the lists
+// that are out of order. Consecutive entries for the same object (and user)
+// reuse the entry found last instead of looking it up again.
 class MapSink {
  public:
-  explicit MapSink(PrivilegeMap& map) : map_(map) {}
+  // `map` is empty; `bytes` is how much of the document is known to be
+  // waiting in the stream (0 when unknown), to size the map's table.
+  MapSink(PrivilegeMap& map, std::streamsize bytes) : map_(map) {
+    // An entry takes at least 30 characters and most objects have several:
+    // a table for one object in 256 characters is rarely too small and
+    // never much too large.
+    if (bytes > 0) map_.reserve(static_cast<std::size_t>(bytes / 256));
+  }
 
   void Object(const std::string& objectId) {
     if (users_ != nullptr && objectId == *objectId_) return;
@@ -37,17 +47,29 @@ class MapSink {
     const auto entry = users_->try_emplace(user);
     user_ = &entry.first->first;
     list_ = &entry.first->second;
-    if (entry.second) created_.push_back(list_);
   }
   void Privileges(std::vector<std::string>& names, std::size_t count) {
-    const std::size_t size = list_->size() + count;
+    if (count == 0) return;
+    std::vector<std::string>& list = *list_;
+    const std::size_t size = list.size() + count;
     // A new list gets the capacity it needs; a growing one grows as usual.
-    if (list_->capacity() < size) list_->reserve(std::max(size, 2 * list_->size()));
-    for (std::size_t i = 0; i < count; ++i) list_->push_back(std::move(names[i]));
+    if (list.capacity() < size) list.reserve(std::max(size, 2 * list.size()));
+    bool ordered = true;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!list.empty() && names[i] < list.back()) ordered = false;
+      list.push_back(std::move(names[i]));
+    }
+    // A list is remembered each time an entry puts it out of order, so a
+    // list that is not remembered is in order.
+    if (!ordered) unordered_.push_back(list_);
   }
 
-  // Every list this sink created, once each.
-  const std::vector<std::vector<std::string>*>& Created() const { return created_; }
+  // Sorts every list that is out of order.
+  void SortLists() {
+    std::sort(unordered_.begin(), unordered_.end());
+    unordered_.erase(std::unique(unordered_.begin(), unordered_.end()), unordered_.end());
+    for (std::vector<std::string>* list : unordered_) std::sort(list->begin(), list->end());
+  }
 
  private:
   PrivilegeMap& map_;
@@ -55,7 +77,7 @@ class MapSink {
   std::unordered_map<std::string, std::vector<std::string>>* users_ = nullptr;
   const std::string* user_ = nullptr;
   std::vector<std::string>* list_ = nullptr;
-  std::vector<std::vector<std::string>*> created_;
+  std::vector<std::vector<std::string>*> unordered_;
 };
 
 // Moves what `staged` holds into `map`: new objects and lists as they are,
@@ -83,23 +105,25 @@ void Merge(PrivilegeMap& staged, PrivilegeMap& map) {
   }
 }
 
-void Sort(std::vector<std::string>& list) {
-  if (!std::is_sorted(list.begin(), list.end())) std::sort(list.begin(), list.end());
+// What of the document the stream's buffer holds or knows to be waiting.
+std::streamsize WaitingBytes(std::istream& stream) {
+  std::streambuf* const buffer = stream.good() ? stream.rdbuf() : nullptr;
+  return buffer == nullptr ? 0 : buffer->in_avail();
 }
 
 }  // namespace
 
 // The document is read entry by entry, without a document tree. A load into
-// an empty map builds the map in place, so that only the lists it created
-// need sorting; a load into a map that already holds entries builds its
-// entries apart and merges them once the document is known to be JSON, then
-// sorts every list as before. Either way a parse error leaves the map as it
-// was.
+// an empty map builds the map in place, so that only the lists it put out
+// of order need sorting; a load into a map that already holds entries
+// builds its entries apart and merges them once the document is known to be
+// JSON, then sorts every list of the map, as the loader always did. Either
+// way a parse error leaves the map as it was.
 bool AuthzDataJsonParser::Load(std::istream& stream, PrivilegeMap& map,
                                std::list<BaseMessage>& messages) {
   const bool fresh = map.empty();
   PrivilegeMap staged;
-  MapSink sink(fresh ? map : staged);
+  MapSink sink(fresh ? map : staged, WaitingBytes(stream));
   const Detail::DocumentOutcome outcome = Detail::ReadPrivilegeDocument(stream, sink, messages);
   if (outcome == Detail::DocumentOutcome::kParseError) {
     if (fresh) map.clear();
@@ -109,7 +133,7 @@ bool AuthzDataJsonParser::Load(std::istream& stream, PrivilegeMap& map,
   if (!fresh) Merge(staged, map);
   if (outcome == Detail::DocumentOutcome::kFailed) return false;
   if (fresh) {
-    for (std::vector<std::string>* list : sink.Created()) Sort(*list);
+    sink.SortLists();
   } else {
     Detail::SortHeld(map);
   }
