@@ -38,7 +38,7 @@ class PrivilegeDocument {
     return text;
   }
   static std::string User(std::size_t user) {
-    char text[24];
+    char text[32];
     std::snprintf(text, sizeof text, "user-%06zu", user);
     return text;
   }
