@@ -68,12 +68,16 @@ class AUTHZ_EXPORT PrivilegeIndex {
   Detail::StringTable objects_;
   Detail::StringTable users_;
   Detail::StringTable names_;  // numbered in ascending byte order
-  // The lists of object o are [objectFirstList_[o], objectFirstList_[o + 1]),
-  // ordered by user number; list l belongs to listUser_[l] and holds
-  // privileges_[listFirst_[l], listFirst_[l + 1]).
-  std::vector<Id> objectFirstList_{0};
-  std::vector<Id> listUser_;
-  std::vector<Id> listFirst_;
+  // One user's list on one object: its user and where its privileges start.
+  struct List {
+    Id user;
+    Id first;
+  };
+  // The two words of object o in objects_ are its first list and its number
+  // of lists: lists_[first, first + count), ordered by user number. List l
+  // holds privileges_[lists_[l].first, lists_[l + 1].first); the last list
+  // is an end mark.
+  std::vector<List> lists_{List{kNone, 0}};
   std::vector<Id> privileges_;
 };
 

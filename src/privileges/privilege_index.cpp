@@ -6,29 +6,28 @@ namespace Authz {
 
 bool PrivilegeIndex::FindHeld(std::string_view objectId, Id user, Held& held) const {
   if (user == kNone) return false;
-  const Id object = objects_.Find(objectId);
-  if (object == kNone) return false;
+  const std::uint32_t* const lists = objects_.FindWords(objectId);
+  if (lists == nullptr) return false;
   // The object's lists are ordered by user number.
-  Id low = objectFirstList_[object], high = objectFirstList_[object + 1];
+  const Id end = lists[0] + lists[1];
+  Id low = lists[0], high = end;
   while (low < high) {
     const Id middle = low + (high - low) / 2;
-    if (listUser_[middle] < user) {
+    if (lists_[middle].user < user) {
       low = middle + 1;
     } else {
       high = middle;
     }
   }
-  if (low == objectFirstList_[object + 1] || listUser_[low] != user) return false;
-  held.begin = privileges_.data() + listFirst_[low];
-  held.end = privileges_.data() + listFirst_[low + 1];
+  if (low == end || lists_[low].user != user) return false;
+  held.begin = privileges_.data() + lists_[low].first;
+  held.end = privileges_.data() + lists_[low + 1].first;
   return true;
 }
 
 std::size_t PrivilegeIndex::MemoryBytes() const {
   return objects_.MemoryBytes() + users_.MemoryBytes() + names_.MemoryBytes() +
-         (objectFirstList_.capacity() + listUser_.capacity() + listFirst_.capacity() +
-          privileges_.capacity()) *
-             sizeof(Id);
+         privileges_.capacity() * sizeof(Id) + lists_.capacity() * sizeof(List);
 }
 
 }  // namespace Authz

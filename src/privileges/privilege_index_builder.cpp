@@ -218,19 +218,18 @@ PrivilegeIndex PrivilegeIndexBuilder::Build() {
     if (newList) ++lists;
     if (grant->name != kNone && (newList || grant[-1].name != grant->name)) ++privileges;
   }
-  index.objectFirstList_.reserve(objects_.size() + 1);
-  index.listUser_.reserve(lists);
-  index.listFirst_.clear();
-  index.listFirst_.reserve(lists + 1);
+  index.lists_.clear();
+  index.lists_.reserve(lists + 1);
   index.privileges_.reserve(privileges);
 
   // One pass in (object, user, name) order; each block is released once
   // passed, so that the grants and the index are not held whole together.
-  Id object = 0;
+  Id object = 0, objectFirst = 0;  // the object whose lists are written, its first
   for (std::size_t at = 0; at < grants_; ++at) {
     const Grant& grant = blocks_[at >> kBlockShift][at & (kBlock - 1)];
     while (object < grant.object) {
-      index.objectFirstList_.push_back(static_cast<Id>(index.listUser_.size()));
+      objects_.SetWords(object, objectFirst, static_cast<Id>(index.lists_.size()) - objectFirst);
+      objectFirst = static_cast<Id>(index.lists_.size());
       ++object;
     }
     const Grant* const before =
@@ -238,8 +237,8 @@ PrivilegeIndex PrivilegeIndexBuilder::Build() {
     const bool newList =
         before == nullptr || before->object != grant.object || before->user != grant.user;
     if (newList) {
-      index.listUser_.push_back(grant.user);
-      index.listFirst_.push_back(static_cast<Id>(index.privileges_.size()));
+      index.lists_.push_back(
+          PrivilegeIndex::List{grant.user, static_cast<Id>(index.privileges_.size())});
     }
     if (grant.name != kNone && (newList || before->name != grant.name)) {
       index.privileges_.push_back(grant.name);
@@ -249,10 +248,11 @@ PrivilegeIndex PrivilegeIndexBuilder::Build() {
     }
   }
   while (object < objects_.size()) {
-    index.objectFirstList_.push_back(static_cast<Id>(index.listUser_.size()));
+    objects_.SetWords(object, objectFirst, static_cast<Id>(index.lists_.size()) - objectFirst);
+    objectFirst = static_cast<Id>(index.lists_.size());
     ++object;
   }
-  index.listFirst_.push_back(static_cast<Id>(index.privileges_.size()));
+  index.lists_.push_back(PrivilegeIndex::List{kNone, static_cast<Id>(index.privileges_.size())});
   blocks_.clear();
   grants_ = 0;
   index.objects_ = std::move(objects_);
