@@ -17,13 +17,14 @@
 
 #include "authz/filter/async_authz_filter.h"
 #include "authz/privilege_checker_impl.h"
-#include "filter_fakes.h"
+#include "error_reader.h"
+#include "fakes.h"
 #include "shop_model.h"
 #include "test_values.h"
 
 namespace {
 
-using namespace FilterFakes;
+using namespace TestSupport;
 using Zeto::Authz::InfoLevel;
 using Zeto::Authz::Filter::AsyncAuthzFilter;
 using Zeto::Core::MethodIdentifier;
@@ -202,7 +203,7 @@ void RunMix(InfoLevel level, bool held) {
   constexpr int kThreads = 8;
   constexpr int kCallsPerThread = 180;
   ThreadPool pool(4, held);
-  const auto next = std::make_shared<AnsweringProvider>();
+  const auto next = std::make_shared<NextProvider>();
   auto filter =
       std::make_shared<AsyncAuthzFilter>(pool.Executor(), next, ShopModel::MakeModel(),
                                          MakeChecker(level), std::make_shared<RecordingLogger>());

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "authz/filter/async_authz_filter.h"
 
+#include <cstddef>
+#include <list>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -10,7 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "authz/filter/privilege_check_completion.h"
-#include "filter_fakes.h"
+#include "error_reader.h"
+#include "fakes.h"
 #include "framework/error_factory.h"
 #include "framework/std_errors.h"
 #include "shop_model.h"
@@ -18,7 +22,7 @@
 
 namespace {
 
-using namespace FilterFakes;
+using namespace TestSupport;
 using ShopModel::Charge;
 using ShopModel::MakeModel;
 using ShopModel::Privs;
@@ -30,6 +34,7 @@ using Zeto::Authz::Filter::AsyncAuthzFilter;
 using Zeto::Authz::Filter::PrivilegeCheckCompletion;
 using Zeto::Core::MethodIdentifier;
 using Zeto::Data::DataValuePtr;
+using Lines = std::vector<std::string>;
 
 std::shared_ptr<const MethodIdentifier> Id(const char* interfaceName, const char* methodName) {
   return std::make_shared<const MethodIdentifier>(interfaceName, methodName);
@@ -37,6 +42,7 @@ std::shared_ptr<const MethodIdentifier> Id(const char* interfaceName, const char
 
 const char kNotFound[] = "com.brenex.zeto.std.errors.operation_not_found";
 const char kUnauthorized[] = "com.brenex.zeto.std.errors.unauthorized";
+const std::string kExtractErr = "Error occurred while extracting arguments: ";
 
 struct Requirement {
   std::string objectId;
@@ -56,15 +62,124 @@ std::vector<Requirement> Requirements(const std::vector<MethodCollectionPrivileg
   return result;
 }
 
+// One call of an operation of the shop model.
+struct Call {
+  const char* interfaceName;
+  const char* methodName;
+  DataValuePtr input;
+  const char* user;  // null: the activation carries no authentication data
+};
+
+// Everything that one call of Invoke led to.
+struct Observed {
+  std::string label;  // with or without a logger
+  std::shared_ptr<const MethodIdentifier> method;
+  DataValuePtr input;
+  std::shared_ptr<Zeto::Core::AsyncActivation> activation;
+  const char* user = nullptr;
+  std::size_t forwardedBeforeJobs = 0;  // inside Invoke
+  std::size_t queuedByInvoke = 0;
+  std::size_t checkedBeforeJobs = 0;  // checks run only as jobs
+  std::vector<Reply> replies;
+  std::vector<ForwardedCall> forwarded;
+  std::vector<FakeChecker::Check> checks;
+  Lines lines;
+};
+
+// The call reached the next provider unchanged, and its answer came back.
+void ExpectForwarded(const Observed& seen) {
+  EXPECT_EQ(0u, seen.checkedBeforeJobs);
+  ASSERT_EQ(1u, seen.forwarded.size());
+  EXPECT_EQ(seen.method, seen.forwarded[0].method);
+  EXPECT_EQ(seen.input, seen.forwarded[0].input);
+  EXPECT_EQ(seen.activation, seen.forwarded[0].activation);
+  ASSERT_EQ(1u, seen.replies.size());
+  EXPECT_EQ("done", Describe(seen.replies[0].result));
+}
+
+// Forwarded inside Invoke, with no job and no check.
+void ExpectForwardedAtOnce(const Observed& seen) {
+  SCOPED_TRACE(seen.label);
+  EXPECT_EQ(1u, seen.forwardedBeforeJobs);
+  EXPECT_EQ(0u, seen.queuedByInvoke);
+  EXPECT_TRUE(seen.checks.empty());
+  ExpectForwarded(seen);
+}
+
+// Checked in a job with exactly `requirements`, in order, then forwarded.
+void ExpectCheckedAndForwarded(const Observed& seen, const std::vector<Requirement>& requirements) {
+  SCOPED_TRACE(seen.label);
+  EXPECT_EQ(0u, seen.forwardedBeforeJobs);
+  EXPECT_EQ(1u, seen.queuedByInvoke);
+  ExpectForwarded(seen);
+  ASSERT_EQ(1u, seen.checks.size());
+  EXPECT_EQ(seen.user, seen.checks[0].user);
+  EXPECT_EQ(seen.activation, seen.checks[0].activation);
+  EXPECT_EQ(requirements, Requirements(seen.checks[0].privileges));
+}
+
+// Answered through one job with the error `errorName` and `messages`, the
+// final progress and no continuation; nothing checked or forwarded.
+void ExpectRefused(const Observed& seen, const std::string& errorName,
+                   const std::vector<MessageTexts>& messages) {
+  SCOPED_TRACE(seen.label);
+  EXPECT_EQ(0u, seen.forwardedBeforeJobs);
+  EXPECT_EQ(1u, seen.queuedByInvoke);
+  EXPECT_EQ(0u, seen.checkedBeforeJobs);
+  EXPECT_TRUE(seen.forwarded.empty());
+  EXPECT_TRUE(seen.checks.empty());
+  ASSERT_EQ(1u, seen.replies.size());
+  const Reply& reply = seen.replies[0];
+  ASSERT_TRUE(reply.result);
+  ASSERT_TRUE(reply.result->GetError());
+  EXPECT_EQ(errorName, reply.result->GetError()->GetName());
+  EXPECT_FALSE(reply.result->GetOutput());
+  EXPECT_EQ(messages, ErrorMessages(reply.result->GetError()));
+  EXPECT_EQ(1, reply.progress.current);
+  EXPECT_TRUE(reply.continuationEmpty);
+}
+
 class AsyncAuthzFilterTest : public ::testing::Test {
  protected:
   std::shared_ptr<AsyncAuthzFilter> MakeFilter(bool withLogger) {
-    return std::make_shared<AsyncAuthzFilter>(jobs.Executor(), next, MakeModel(), checker,
+    return std::make_shared<AsyncAuthzFilter>(jobs.Executor(), next, model, checker,
                                               withLogger ? logger : nullptr);
   }
 
+  // Invokes a fresh filter once with `call` (a Call, or a table row with the
+  // same fields), drops the filter before its jobs run (they must not need
+  // it), then runs them. The checker answers with `verdict`.
+  template <typename CallFields>
+  Observed Run(const CallFields& call, bool withLogger) {
+    next = std::make_shared<NextProvider>();
+    checker = std::make_shared<FakeChecker>();
+    checker->Answer(verdict, nullptr);
+    logger = std::make_shared<RecordingLogger>();
+    Observed seen;
+    seen.label = withLogger ? "with a logger" : "without a logger";
+    seen.method = Id(call.interfaceName, call.methodName);
+    seen.input = call.input;
+    seen.activation = ActivationFor(call.user);
+    seen.user = call.user;
+    ResultCatcher catcher;
+    std::shared_ptr<AsyncAuthzFilter> filter = MakeFilter(withLogger);
+    filter->Invoke(seen.method, seen.input, seen.activation, catcher.Callback());
+    filter.reset();
+    seen.forwardedBeforeJobs = next->Calls().size();
+    seen.queuedByInvoke = jobs.size();
+    seen.checkedBeforeJobs = checker->Checks().size();
+    jobs.RunAll();
+    seen.replies = catcher.Replies();
+    seen.forwarded = next->Calls();
+    seen.checks = checker->Checks();
+    seen.lines = logger->Lines();
+    return seen;
+  }
+
   JobQueue jobs;
-  std::shared_ptr<AnsweringProvider> next = std::make_shared<AnsweringProvider>();
+  std::shared_ptr<Zeto::Authz::AuthzInfo> model = MakeModel();
+  std::shared_ptr<const Zeto::Data::ErrorValue> verdict;  // null: authorized
+  std::shared_ptr<NextProvider> next = std::make_shared<NextProvider>();
   std::shared_ptr<FakeChecker> checker = std::make_shared<FakeChecker>();
   std::shared_ptr<RecordingLogger> logger = std::make_shared<RecordingLogger>();
 };
@@ -73,134 +188,59 @@ TEST_F(AsyncAuthzFilterTest, ToStringNamesTheFullFilter) {
   EXPECT_EQ("AsyncFullAuthzFilter", MakeFilter(false)->ToString());
 }
 
-// Every outcome of Invoke, with and without a logger. The filter is dropped
-// before its jobs run: they must not need it.
-TEST_F(AsyncAuthzFilterTest, EachSituationEndsInItsOneOutcome) {
-  enum Outcome { kForwardedAtOnce, kReplied, kChecked };
-  const std::string extractErr = "Error occurred while extracting arguments: ";
+// Each table below holds the situations that end in one kind of outcome;
+// each situation runs with a logger and without one.
+
+TEST_F(AsyncAuthzFilterTest, ForwardedAtOnceWithoutACheck) {
   const struct {
     const char* name;
     const char* interfaceName;
     const char* methodName;
     DataValuePtr input;
-    const char* user;  // null: the activation carries no authentication data
-    Outcome outcome;
-    const char* errorName;
-    std::vector<MessageTexts> messages;
-    std::vector<Requirement> checked;
-    std::vector<std::string> lines;
+    const char* user;
+    Lines lines;
   } cases[] = {
       {"no metadata, anonymous operation: arguments and user are not looked at",
        "shop.legacy.Health",
        "check",
        Charge(Int(7)),
        nullptr,
-       kForwardedAtOnce,
-       "",
-       {},
-       {},
        {"0:Authz::Invoke method: shop.legacy.Health.check",
         "1:shop.legacy.Health.check implicitly allows anonymous access."}},
-      {"no metadata, not anonymous, although privileges are declared",
-       "shop.legacy.Admin",
-       "drop",
-       Charge(Str("acct-7")),
-       "u1",
-       kReplied,
-       kNotFound,
-       {{"zeto.authentication.metadata.required",
-         "Missing required authentication metadata for operation shop.legacy.Admin.drop",
-         {"shop.legacy.Admin.drop"}}},
-       {},
-       {"0:Authz::Invoke method: shop.legacy.Admin.drop",
-        "1: no authn. schema found for shop.legacy.Admin.drop"}},
-      {"anonymous set is matched exactly",
-       "shop.legacy.Health",
-       "Check",
-       Charge(Str("a")),
-       "u1",
-       kReplied,
-       kNotFound,
-       {{"zeto.authentication.metadata.required",
-         "Missing required authentication metadata for operation shop.legacy.Health.Check",
-         {"shop.legacy.Health.Check"}}},
-       {},
-       {"0:Authz::Invoke method: shop.legacy.Health.Check",
-        "1: no authn. schema found for shop.legacy.Health.Check"}},
-      {"extraction fails: refused with its messages before any user lookup",
-       "shop.orders.Billing",
-       "charge",
-       Charge(Int(7)),
-       nullptr,
-       kReplied,
-       kUnauthorized,
-       {{"zeto.authz.error.extract.args",
-         extractErr + "IntegerValue not supported",
-         {"IntegerValue not supported"}}},
-       {},
-       {"0:Authz::Invoke method: shop.orders.Billing.charge"}},
-      {"extraction fails without a message",
-       "shop.orders.Billing",
-       "charge",
-       Charge(Strings({})),
-       "u1",
-       kReplied,
-       kUnauthorized,
-       {},
-       {},
-       {"0:Authz::Invoke method: shop.orders.Billing.charge"}},
       {"no privileges required: forwarded even without a user",
        "shop.orders.Billing",
        "status",
        Charge(Int(7)),
        nullptr,
-       kForwardedAtOnce,
-       "",
-       {},
-       {},
        {"0:Authz::Invoke method: shop.orders.Billing.status",
         "1:Authorized: no privileges required"}},
-      {"privileges required, no user",
-       "shop.orders.Billing",
-       "charge",
-       Charge(Str("acct-7")),
-       nullptr,
-       kReplied,
-       kUnauthorized,
-       {{"zeto.authz.error.no.user", "No username in authn data", {}}},
-       {},
-       {"0:Authz::Invoke method: shop.orders.Billing.charge", "3:No user found in activation"}},
-      {"privileges required, empty user name",
-       "shop.orders.Billing",
-       "charge",
-       Charge(Str("acct-7")),
-       "",
-       kReplied,
-       kUnauthorized,
-       {{"zeto.authz.error.no.user", "No username in authn data", {}}},
-       {},
-       {"0:Authz::Invoke method: shop.orders.Billing.charge", "3:No user found in activation"}},
-      {"privileges required, no user, anonymous scheme declared",
-       "shop.orders.Public",
-       "ping",
-       Charge(Str("acct-7")),
-       nullptr,
-       kReplied,
-       kUnauthorized,
-       {{"zeto.authz.error.no.user", "No username in authn data", {}}},
-       {},
-       {"0:Authz::Invoke method: shop.orders.Public.ping",
-        "3:shop.orders.Public.ping: authn/authz mismatch. Allows anonymous access but requires "
-        "privileges!",
-        "3:No user found in activation"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Observed logged = Run(c, true);
+    ExpectForwardedAtOnce(logged);
+    EXPECT_EQ(c.lines, logged.lines);
+    const Observed quiet = Run(c, false);
+    ExpectForwardedAtOnce(quiet);
+    EXPECT_TRUE(quiet.lines.empty());
+  }
+}
+
+TEST_F(AsyncAuthzFilterTest, CheckedThenForwarded) {
+  const struct {
+    const char* name;
+    const char* interfaceName;
+    const char* methodName;
+    DataValuePtr input;
+    const char* user;
+    std::vector<Requirement> checked;
+    Lines lines;
+  } cases[] = {
       {"privileges required, user present: checked with every requirement in order",
        "shop.orders.Billing",
        "charge",
        Charge(Str("acct-7")),
        "u1",
-       kChecked,
-       "",
-       {},
        {{"shop.orders.Billing.charge", {"Billing.Charge"}}, {"acct-7", {"Account.Use"}}},
        {"0:Authz::Invoke method: shop.orders.Billing.charge", "1:Authorized:u1"}},
       {"optional paths that reach nothing are logged in order and the call goes on",
@@ -208,71 +248,153 @@ TEST_F(AsyncAuthzFilterTest, EachSituationEndsInItsOneOutcome) {
        "tag",
        Charge(Str("acct-7")),
        "u1",
-       kChecked,
-       "",
-       {},
        {{"shop.orders.Billing.tag", {"Billing.Tag"}}},
        {"0:Authz::Invoke method: shop.orders.Billing.tag",
-        "1:Extracting arguments fails (considered as optional field): " + extractErr +
+        "1:Extracting arguments fails (considered as optional field): " + kExtractErr +
             "Field 'first' not found.",
-        "1:Extracting arguments fails (considered as optional field): " + extractErr +
+        "1:Extracting arguments fails (considered as optional field): " + kExtractErr +
             "Field 'second' not found.",
         "1:Authorized:u1"}},
   };
-
-  for (const bool withLogger : {true, false}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (withLogger ? " (logger)" : " (no logger)"));
-      jobs.RunAll();
-      next = std::make_shared<AnsweringProvider>();
-      checker = std::make_shared<FakeChecker>();
-      logger = std::make_shared<RecordingLogger>();
-      std::shared_ptr<AsyncAuthzFilter> filter = MakeFilter(withLogger);
-      const auto method = Id(c.interfaceName, c.methodName);
-      const auto activation = ActivationFor(c.user);
-      ResultCatcher catcher;
-
-      filter->Invoke(method, c.input, activation, catcher.Callback());
-      filter.reset();
-
-      const std::size_t forwardedBeforeJobs = next->Calls().size();
-      const std::size_t queued = jobs.size();
-      EXPECT_TRUE(checker->Checks().empty());  // checks run only as jobs
-      jobs.RunAll();
-
-      EXPECT_EQ(c.outcome == kForwardedAtOnce ? 1u : 0u, forwardedBeforeJobs);
-      EXPECT_EQ(c.outcome == kForwardedAtOnce ? 0u : 1u, queued);
-      const std::vector<Reply> replies = catcher.Replies();
-      ASSERT_EQ(1u, replies.size());
-      const Reply& reply = replies[0];
-      ASSERT_TRUE(reply.result);
-      const auto forwarded = next->Calls();
-      if (c.outcome == kReplied) {
-        EXPECT_TRUE(forwarded.empty());
-        EXPECT_EQ(c.errorName, reply.ErrorName());
-        EXPECT_FALSE(reply.result->GetOutput());
-        EXPECT_EQ(c.messages, Messages(reply.result));
-        EXPECT_EQ(1, reply.progress.current);
-        EXPECT_TRUE(reply.continuationEmpty);
-      } else {
-        ASSERT_EQ(1u, forwarded.size());
-        EXPECT_EQ(method, forwarded[0].method);
-        EXPECT_EQ(c.input, forwarded[0].input);
-        EXPECT_EQ(activation, forwarded[0].activation);
-        EXPECT_FALSE(reply.result->IsError());  // the provider's own answer came through
-      }
-      const auto checks = checker->Checks();
-      if (c.outcome == kChecked) {
-        ASSERT_EQ(1u, checks.size());
-        EXPECT_EQ(c.user, checks[0].user);
-        EXPECT_EQ(activation, checks[0].activation);
-        EXPECT_EQ(c.checked, Requirements(checks[0].privileges));
-      } else {
-        EXPECT_TRUE(checks.empty());
-      }
-      EXPECT_EQ(withLogger ? c.lines : std::vector<std::string>(), logger->Lines());
-    }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Observed logged = Run(c, true);
+    ExpectCheckedAndForwarded(logged, c.checked);
+    EXPECT_EQ(c.lines, logged.lines);
+    const Observed quiet = Run(c, false);
+    ExpectCheckedAndForwarded(quiet, c.checked);
+    EXPECT_TRUE(quiet.lines.empty());
   }
+}
+
+TEST_F(AsyncAuthzFilterTest, RefusedAsOperationNotFound) {
+  const struct {
+    const char* name;
+    const char* interfaceName;
+    const char* methodName;
+    DataValuePtr input;
+    const char* user;
+    std::vector<MessageTexts> messages;
+    Lines lines;
+  } cases[] = {
+      {"no metadata, not anonymous, although privileges are declared",
+       "shop.legacy.Admin",
+       "drop",
+       Charge(Str("acct-7")),
+       "u1",
+       {{"zeto.authentication.metadata.required",
+         "Missing required authentication metadata for operation shop.legacy.Admin.drop",
+         {"shop.legacy.Admin.drop"}}},
+       {"0:Authz::Invoke method: shop.legacy.Admin.drop",
+        "1: no authn. schema found for shop.legacy.Admin.drop"}},
+      {"anonymous set is matched exactly",
+       "shop.legacy.Health",
+       "Check",
+       Charge(Str("a")),
+       "u1",
+       {{"zeto.authentication.metadata.required",
+         "Missing required authentication metadata for operation shop.legacy.Health.Check",
+         {"shop.legacy.Health.Check"}}},
+       {"0:Authz::Invoke method: shop.legacy.Health.Check",
+        "1: no authn. schema found for shop.legacy.Health.Check"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Observed logged = Run(c, true);
+    ExpectRefused(logged, kNotFound, c.messages);
+    EXPECT_EQ(c.lines, logged.lines);
+    const Observed quiet = Run(c, false);
+    ExpectRefused(quiet, kNotFound, c.messages);
+    EXPECT_TRUE(quiet.lines.empty());
+  }
+}
+
+TEST_F(AsyncAuthzFilterTest, RefusedAsUnauthorizedWithoutACheck) {
+  const std::vector<MessageTexts> noUser = {
+      {"zeto.authz.error.no.user", "No username in authn data", {}}};
+  const struct {
+    const char* name;
+    const char* interfaceName;
+    const char* methodName;
+    DataValuePtr input;
+    const char* user;
+    std::vector<MessageTexts> messages;
+    Lines lines;
+  } cases[] = {
+      {"extraction fails: refused with its messages before any user lookup",
+       "shop.orders.Billing",
+       "charge",
+       Charge(Int(7)),
+       nullptr,
+       {{"zeto.authz.error.extract.args",
+         kExtractErr + "IntegerValue not supported",
+         {"IntegerValue not supported"}}},
+       {"0:Authz::Invoke method: shop.orders.Billing.charge"}},
+      {"extraction fails without a message",
+       "shop.orders.Billing",
+       "charge",
+       Charge(Strings({})),
+       "u1",
+       {},
+       {"0:Authz::Invoke method: shop.orders.Billing.charge"}},
+      {"privileges required, no user",
+       "shop.orders.Billing",
+       "charge",
+       Charge(Str("acct-7")),
+       nullptr,
+       noUser,
+       {"0:Authz::Invoke method: shop.orders.Billing.charge", "3:No user found in activation"}},
+      {"privileges required, empty user name",
+       "shop.orders.Billing",
+       "charge",
+       Charge(Str("acct-7")),
+       "",
+       noUser,
+       {"0:Authz::Invoke method: shop.orders.Billing.charge", "3:No user found in activation"}},
+      {"privileges required, no user, anonymous scheme declared",
+       "shop.orders.Public",
+       "ping",
+       Charge(Str("acct-7")),
+       nullptr,
+       noUser,
+       {"0:Authz::Invoke method: shop.orders.Public.ping",
+        "3:shop.orders.Public.ping: authn/authz mismatch. Allows anonymous access but requires "
+        "privileges!",
+        "3:No user found in activation"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Observed logged = Run(c, true);
+    ExpectRefused(logged, kUnauthorized, c.messages);
+    EXPECT_EQ(c.lines, logged.lines);
+    const Observed quiet = Run(c, false);
+    ExpectRefused(quiet, kUnauthorized, c.messages);
+    EXPECT_TRUE(quiet.lines.empty());
+  }
+}
+
+// The anonymous-operations list only speaks for operations without any
+// authentication metadata: an operation on it that declares schemes and
+// privileges is still checked like any other.
+TEST_F(AsyncAuthzFilterTest, AnonymousListDoesNotOverrideDeclaredSchemes) {
+  model->authnSchemas.anonymousOperations.insert("shop.orders.Billing.charge");
+  verdict = Zeto::Data::ErrorFactory::GetError<Com::Brenex::Zeto::Std::Errors::Unauthorized>(
+      std::list<Zeto::BaseMessage>{Zeto::BaseMessage("zeto.authz.error.no.privs", "", {})});
+
+  ExpectRefused(Run(Call{"shop.orders.Billing", "charge", Charge(Str("acct-7")), nullptr}, true),
+                kUnauthorized, {{"zeto.authz.error.no.user", "No username in authn data", {}}});
+
+  const Observed withoutPrivilege =
+      Run(Call{"shop.orders.Billing", "charge", Charge(Str("acct-7")), "u2"}, true);
+  EXPECT_TRUE(withoutPrivilege.forwarded.empty());
+  ASSERT_EQ(1u, withoutPrivilege.checks.size());
+  EXPECT_EQ("u2", withoutPrivilege.checks[0].user);
+  EXPECT_EQ((std::vector<Requirement>{{"shop.orders.Billing.charge", {"Billing.Charge"}},
+                                      {"acct-7", {"Account.Use"}}}),
+            Requirements(withoutPrivilege.checks[0].privileges));
+  ASSERT_EQ(1u, withoutPrivilege.replies.size());
+  ASSERT_TRUE(withoutPrivilege.replies[0].result);
+  EXPECT_EQ(verdict, withoutPrivilege.replies[0].result->GetError());
 }
 
 // A logger that declines the trace level still gets the decision lines.
@@ -313,7 +435,7 @@ class PrivilegeCheckCompletionTest : public AsyncAuthzFilterTest {
 TEST_F(PrivilegeCheckCompletionTest, AuthorizedCallIsForwardedOnTheCompletingThread) {
   for (const bool withFailed : {false, true}) {
     SCOPED_TRACE(withFailed ? "with failed records" : "without failed records");
-    next = std::make_shared<AnsweringProvider>();
+    next = std::make_shared<NextProvider>();
     logger = std::make_shared<RecordingLogger>();
     const PrivilegeCheckCompletion completion = MakeCompletion(true);
     std::thread::id completingThread;
@@ -377,7 +499,7 @@ TEST_F(PrivilegeCheckCompletionTest, RefusalCarriesTheCheckersErrorAndLogsWhatFa
       SCOPED_TRACE(std::string(c.name) + (withLogger ? " (logger)" : " (no logger)"));
       catcher = std::make_shared<ResultCatcher>();
       logger = std::make_shared<RecordingLogger>();
-      next = std::make_shared<AnsweringProvider>();
+      next = std::make_shared<NextProvider>();
       {
         const PrivilegeCheckCompletion completion = MakeCompletion(withLogger);
         completion(error, c.failed);
@@ -418,7 +540,8 @@ TEST_F(AsyncAuthzFilterTest, RefusedCheckIsAnsweredWithTheCheckersError) {
   ASSERT_EQ(1u, replies.size());
   ASSERT_TRUE(replies[0].result);
   EXPECT_EQ(error, replies[0].result->GetError());
-  EXPECT_EQ((std::vector<MessageTexts>{{"x.id", "text", {"arg"}}}), Messages(replies[0].result));
+  EXPECT_EQ((std::vector<MessageTexts>{{"x.id", "text", {"arg"}}}),
+            ErrorMessages(replies[0].result->GetError()));
   EXPECT_TRUE(next->Calls().empty());
 }
 

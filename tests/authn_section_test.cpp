@@ -111,7 +111,7 @@ TEST(AuthnSectionTest, SchemesMustComeBeforeTheLevelsThatUseThem) {
   const auto info = NewInfo();
   const Loaded loaded = Load(Authn(R"({"packages": {"shop": ["basic"]}, )" + kSchemes + "}"), info);
   EXPECT_FALSE(loaded.ok);
-  EXPECT_EQ((Lines{{3, "Authentication metadata: undefined schema!"}}), loaded.lines);
+  EXPECT_EQ((Lines{"3:Authentication metadata: undefined schema!"}), loaded.lines);
   EXPECT_EQ(Strings{"zeto.authz.json.no.item(basic)"}, loaded.Messages());
   EXPECT_EQ(Tables{}, TablesOf(*info));
 }
@@ -134,7 +134,7 @@ TEST(AuthnSectionTest, NoAuthenticationIsAllowedOnOperationLevelOnly) {
       EXPECT_EQ(Strings{"a.b=[id.basic,noauth]"}, Dump(info->authnSchemas.operationSchemes));
       EXPECT_TRUE(loaded.messages.empty());
     } else {
-      EXPECT_EQ((Lines{{3, std::string("a.b") + reject}}), loaded.lines);
+      EXPECT_EQ((Lines{std::string("3:a.b") + reject}), loaded.lines);
       EXPECT_EQ(Strings{"zeto.authz.json.reject.anon"}, loaded.Messages());
       EXPECT_EQ(Tables{}, TablesOf(*info));
     }

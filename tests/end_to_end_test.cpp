@@ -14,13 +14,14 @@
 #include "authz/filter/async_authz_filter.h"
 #include "authz/metadata/load_authz_info_metadata.h"
 #include "authz/privilege_checker_impl.h"
-#include "filter_fakes.h"
+#include "error_reader.h"
+#include "fakes.h"
 #include "shop_model.h"
 #include "test_values.h"
 
 namespace {
 
-using namespace FilterFakes;
+using namespace TestSupport;
 using TestValues::Int;
 using TestValues::Str;
 using TestValues::Struct;
@@ -114,7 +115,7 @@ TEST(EndToEndTest, LoadedDocumentsDecideEveryCall) {
 
   for (const InfoLevel level : {InfoLevel::VerdictOnly, InfoLevel::MissingPrivileges}) {
     JobQueue jobs;
-    const auto next = std::make_shared<AnsweringProvider>();
+    const auto next = std::make_shared<NextProvider>();
     const auto filter = std::make_shared<AsyncAuthzFilter>(jobs.Executor(), next, LoadModel(),
                                                            LoadChecker(level), nullptr);
     for (const auto& c : cases) {

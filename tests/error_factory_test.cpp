@@ -10,6 +10,7 @@
 
 #include "authz/authz_messages.h"
 #include "authz/authz_tag.h"
+#include "error_reader.h"
 #include "framework/compound_values.h"
 #include "framework/list_values.h"
 #include "framework/method_result.h"
@@ -17,7 +18,6 @@
 #include "framework/primitive_values.h"
 #include "framework/std_errors.h"
 #include "messages/message.h"
-#include "test_support.h"
 
 namespace Errors = Com::Brenex::Zeto::Std::Errors;
 using Zeto::BaseMessage;
@@ -54,21 +54,11 @@ namespace {
 
 using AuthzMessage = Zeto::Message<Zeto::Authz::AuthzTag>;
 
+using TestSupport::DataIsUnset;
 using TestSupport::ErrorMessages;
+using TestSupport::ErrorType;
 using TestSupport::MessageTexts;
 using TestSupport::StringField;
-
-int64_t ErrorType(const std::shared_ptr<const ErrorValue>& error) {
-  const auto type =
-      std::dynamic_pointer_cast<const Zeto::Data::IntegerValue>(error->GetField("error_type"));
-  return type ? type->GetValue() : -1;
-}
-
-bool DataIsUnset(const std::shared_ptr<const ErrorValue>& error) {
-  const auto data =
-      std::dynamic_pointer_cast<const Zeto::Data::OptionalValue>(error->GetField("data"));
-  return data && !data->IsSet();
-}
 
 const std::list<BaseMessage> kThree = {
     AuthzMessage("zeto.authz.error.no.user"),

@@ -10,9 +10,10 @@
 
 #include "authz/authz_messages.h"
 #include "authz/authz_tag.h"
+#include "error_reader.h"
+#include "fakes.h"
 #include "framework/std_errors.h"
 #include "messages/message.h"
-#include "test_support.h"
 
 namespace {
 
@@ -25,8 +26,13 @@ const std::list<Zeto::BaseMessage> kMessages = {
     AuthzMessage("zeto.authz.error.no.privs", std::string("Billing.Charge")),
     AuthzMessage("zeto.authz.error.no.user"),
 };
-const std::vector<std::string> kIds = {"zeto.authz.error.unauthorized", "zeto.authz.error.no.privs",
-                                       "zeto.authz.error.no.user"};
+const std::vector<TestSupport::MessageTexts> kTexts = {
+    {"zeto.authz.error.unauthorized", "Unauthorized", {}},
+    {"zeto.authz.error.no.privs",
+     "The following (Billing.Charge) privileges are insufficient to user",
+     {"Billing.Charge"}},
+    {"zeto.authz.error.no.user", "No username in authn data", {}},
+};
 
 // The two instantiations differ only in the error they build; each reply is
 // an error result with no output, the final progress and no continuation.
@@ -37,12 +43,12 @@ TEST(GenErrorTest, RepliesWithTheErrorAndItsMessagesInOrder) {
     std::function<void()> job;
     const char* valueName;
     int64_t errorType;
-    std::vector<std::string> ids;
+    std::vector<TestSupport::MessageTexts> messages;
   } cases[] = {
       {"unauthorized", GenError<Errors::Unauthorized>{catcher.Callback(), kMessages},
-       "com.brenex.zeto.std.errors.unauthorized", 21, kIds},
+       "com.brenex.zeto.std.errors.unauthorized", 21, kTexts},
       {"operation not found", GenError<Errors::OperationNotFound>{catcher.Callback(), kMessages},
-       "com.brenex.zeto.std.errors.operation_not_found", 13, kIds},
+       "com.brenex.zeto.std.errors.operation_not_found", 13, kTexts},
       {"unauthorized, no messages",
        GenError<Errors::Unauthorized>{catcher.Callback(), {}},
        "com.brenex.zeto.std.errors.unauthorized",
@@ -60,9 +66,10 @@ TEST(GenErrorTest, RepliesWithTheErrorAndItsMessagesInOrder) {
     ASSERT_TRUE(reply.result);
     EXPECT_TRUE(reply.result->IsError());
     EXPECT_EQ(nullptr, reply.result->GetOutput());
-    EXPECT_EQ(cases[i].valueName, reply.ErrorName());
-    EXPECT_EQ(cases[i].errorType, reply.ErrorType());
-    EXPECT_EQ(cases[i].ids, reply.MessageIds());
+    ASSERT_TRUE(reply.result->GetError());
+    EXPECT_EQ(cases[i].valueName, reply.result->GetError()->GetName());
+    EXPECT_EQ(cases[i].errorType, TestSupport::ErrorType(reply.result->GetError()));
+    EXPECT_EQ(cases[i].messages, TestSupport::ErrorMessages(reply.result->GetError()));
     EXPECT_EQ(0, reply.progress.minimum);
     EXPECT_EQ(1, reply.progress.maximum);
     EXPECT_EQ(1, reply.progress.current);
@@ -85,8 +92,9 @@ TEST(GenErrorTest, CopiesOwnWhatTheyNeed) {
   copy();
   const auto replies = catcher.Replies();
   ASSERT_EQ(2u, replies.size());
-  EXPECT_EQ(kIds, replies[0].MessageIds());
-  EXPECT_EQ(kIds, replies[1].MessageIds());
+  ASSERT_TRUE(replies[0].result && replies[1].result);
+  EXPECT_EQ(kTexts, TestSupport::ErrorMessages(replies[0].result->GetError()));
+  EXPECT_EQ(kTexts, TestSupport::ErrorMessages(replies[1].result->GetError()));
   EXPECT_NE(replies[0].result, replies[1].result) << "each run builds a new result";
 }
 

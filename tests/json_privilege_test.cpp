@@ -46,15 +46,13 @@ TEST(JsonPrivilegeTest, StoresMethodsPathsAndDefaultsWithTheirLines) {
             }),
             Dump(*info));
   EXPECT_EQ((Lines{
-                {0, "Loading privileges for Interface.method 'shop.orders.Billing.start': A,B"},
-                {0,
-                 "Loading privileges for Interface.method.objectId "
-                 "'shop.orders.Billing.start.order.id': D"},
-                {0,
-                 "Loading privileges for Interface.method.objectId "
-                 "'shop.orders.Billing.refund.to': E"},
-                {0, "Loading default privileges for package 'shop.orders': R"},
-                {3, "AuthzMetadata: authentication section not found."},
+                "0:Loading privileges for Interface.method 'shop.orders.Billing.start': A,B",
+                "0:Loading privileges for Interface.method.objectId "
+                "'shop.orders.Billing.start.order.id': D",
+                "0:Loading privileges for Interface.method.objectId "
+                "'shop.orders.Billing.refund.to': E",
+                "0:Loading default privileges for package 'shop.orders': R",
+                "3:AuthzMetadata: authentication section not found.",
             }),
             loaded.lines);
   EXPECT_TRUE(loaded.messages.empty());

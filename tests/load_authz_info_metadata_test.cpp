@@ -23,9 +23,9 @@ using MetadataTest::Loaded;
 using MetadataTest::NewInfo;
 using Zeto::Authz::Metadata::LoadAuthzInfoMetadata;
 
-const char kParseError[] = "AuthzMetadata: Error parsing json metadata";
-const char kNoPrivilege[] = "AuthzMetadata: privilege section not found.";
-const char kNoAuthentication[] = "AuthzMetadata: authentication section not found.";
+const std::string kParseError = "AuthzMetadata: Error parsing json metadata";
+const std::string kNoPrivilege = "AuthzMetadata: privilege section not found.";
+const std::string kNoAuthentication = "AuthzMetadata: authentication section not found.";
 
 // A document with one package and one operation scheme.
 const char kSmallDocument[] =
@@ -40,21 +40,24 @@ TEST(LoadAuthzInfoMetadataTest, RootChecks) {
     Lines lines;
     std::vector<std::string> messages;
   } cases[] = {
-      {"", false, {{3, kParseError}}, {"zeto.authz.json.parse"}},
-      {" \n\t ", false, {{3, kParseError}}, {"zeto.authz.json.parse"}},
-      {"{\"privilege\": {", false, {{3, kParseError}}, {"zeto.authz.json.parse"}},
-      {"{\"a\":1,}", false, {{3, kParseError}}, {"zeto.authz.json.parse"}},  // strict JSON
-      {"// c\n{}", false, {{3, kParseError}}, {"zeto.authz.json.parse"}},
+      {"", false, {"3:" + kParseError}, {"zeto.authz.json.parse"}},
+      {" \n\t ", false, {"3:" + kParseError}, {"zeto.authz.json.parse"}},
+      {"{\"privilege\": {", false, {"3:" + kParseError}, {"zeto.authz.json.parse"}},
+      {"{\"a\":1,}", false, {"3:" + kParseError}, {"zeto.authz.json.parse"}},  // strict JSON
+      {"// c\n{}", false, {"3:" + kParseError}, {"zeto.authz.json.parse"}},
       {"[]",
        false,
-       {{3, "AuthzMetadata: Root is not an object"}},
+       {"3:AuthzMetadata: Root is not an object"},
        {"zeto.authz.json.not.object(Root object)"}},
       {"\"text\"",
        false,
-       {{3, "AuthzMetadata: Root is not an object"}},
+       {"3:AuthzMetadata: Root is not an object"},
        {"zeto.authz.json.not.object(Root object)"}},
-      {"{}", true, {{3, kNoPrivilege}, {3, kNoAuthentication}}, {}},
-      {"{\"other\": [1, {\"x\": null}]}", true, {{3, kNoPrivilege}, {3, kNoAuthentication}}, {}},
+      {"{}", true, {"3:" + kNoPrivilege, "3:" + kNoAuthentication}, {}},
+      {"{\"other\": [1, {\"x\": null}]}",
+       true,
+       {"3:" + kNoPrivilege, "3:" + kNoAuthentication},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("text: ") + c.text);
@@ -68,7 +71,7 @@ TEST(LoadAuthzInfoMetadataTest, RootChecks) {
 }
 
 TEST(LoadAuthzInfoMetadataTest, MessagesAreAppendedAfterWhatTheListHeld) {
-  auto logger = std::make_shared<MetadataTest::RecordingLogger>();
+  auto logger = std::make_shared<TestSupport::RecordingLogger>();
   std::list<Zeto::BaseMessage> messages{Zeto::BaseMessage("earlier", "text", {})};
   std::istringstream stream("[]");
   EXPECT_FALSE(LoadAuthzInfoMetadata::Load(stream, NewInfo(), logger, messages));
@@ -99,7 +102,7 @@ TEST(LoadAuthzInfoMetadataTest, PrivilegeSectionIsReadFirstAndItsFailureStopsThe
   EXPECT_FALSE(loaded.ok);
   EXPECT_EQ(std::vector<std::string>{"zeto.authz.json.no.item(component/product)"},
             loaded.Messages());
-  EXPECT_EQ((Lines{{3, "AuthzMetadata: 'component/product' not found"}}), loaded.lines);
+  EXPECT_EQ((Lines{"3:AuthzMetadata: 'component/product' not found"}), loaded.lines);
   EXPECT_TRUE(info->authnSchemas.operationSchemes.empty());
 }
 
@@ -134,7 +137,7 @@ TEST(LoadAuthzInfoMetadataTest, OnlyTheFirstOfRepeatedSectionsCounts) {
 
 TEST(LoadAuthzInfoMetadataTest, StreamLoadStopsAfterTheRootValue) {
   const auto info = NewInfo();
-  auto logger = std::make_shared<MetadataTest::RecordingLogger>();
+  auto logger = std::make_shared<TestSupport::RecordingLogger>();
   std::list<Zeto::BaseMessage> messages;
   std::istringstream stream(std::string(kSmallDocument) + " trailing {text");
   EXPECT_TRUE(LoadAuthzInfoMetadata::Load(stream, info, logger, messages));
@@ -178,7 +181,7 @@ TEST(LoadAuthzInfoMetadataTest, ParseStreamReadsToTheEnd) {
 
 TEST(LoadAuthzInfoMetadataTest, FrameworkHolderIsLoadedAsParsed) {
   const auto info = NewInfo();
-  auto logger = std::make_shared<MetadataTest::RecordingLogger>();
+  auto logger = std::make_shared<TestSupport::RecordingLogger>();
   std::list<Zeto::BaseMessage> messages;
 
   Zeto::Provider::Metadata::ParsedMetadata holder;
@@ -197,8 +200,9 @@ TEST(LoadAuthzInfoMetadataTest, FrameworkHolderIsLoadedAsParsed) {
 
   EXPECT_EQ((std::vector<std::string>{"zeto.authz.json.parse", "zeto.authz.json.parse"}),
             (MetadataTest::Loaded{false, {}, messages}.Ids()));
-  EXPECT_EQ((Lines{{3, kParseError}, {3, kParseError}}),
-            Lines(logger->lines.end() - 2, logger->lines.end()));
+  const Lines lines = logger->Lines();
+  ASSERT_LE(2u, lines.size());
+  EXPECT_EQ((Lines{"3:" + kParseError, "3:" + kParseError}), Lines(lines.end() - 2, lines.end()));
   EXPECT_EQ(1u, info->packages.size());
 }
 
@@ -295,9 +299,9 @@ TEST(LoadAuthzInfoMetadataTest, OverloadWithoutMessagesGivesTheSameResult) {
     SCOPED_TRACE(text);
     const Loaded withMessages = Load(text, NewInfo());
     std::istringstream stream(text);
-    auto logger = std::make_shared<MetadataTest::RecordingLogger>();
+    auto logger = std::make_shared<TestSupport::RecordingLogger>();
     EXPECT_EQ(withMessages.ok, LoadAuthzInfoMetadata::Load(stream, NewInfo(), logger));
-    EXPECT_EQ(withMessages.lines, logger->lines);
+    EXPECT_EQ(withMessages.lines, logger->Lines());
   }
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// Test support for the metadata loader: a logger that keeps (level, line)
-// pairs, a helper that loads a text from a stream and records everything
-// observable, and a flat text form of the model for whole-model comparisons.
+// Test support for the metadata loader: a helper that loads a text from a
+// stream and records everything observable (result, log lines, messages),
+// and a flat text form of the model for whole-model comparisons.
 #ifndef AUTHZ_TESTS_METADATA_FIXTURE_H_
 #define AUTHZ_TESTS_METADATA_FIXTURE_H_
 
@@ -14,35 +14,13 @@
 
 #include "authz/authz_info.h"
 #include "authz/metadata/load_authz_info_metadata.h"
-#include "framework/logger.h"
+#include "fakes.h"
 #include "messages/base_message.h"
 
 namespace MetadataTest {
 
-using Line = std::pair<int, std::string>;
-using Lines = std::vector<Line>;
-
-// Keeps every line of every level, in order.
-class RecordingLogger : public Zeto::Log::Logger {
- public:
-  std::unique_ptr<Zeto::Log::LogRecord> GetRecord(int level) override {
-    return std::unique_ptr<Zeto::Log::LogRecord>(new Record(*this, level));
-  }
-  Lines lines;
-
- private:
-  class Record : public Zeto::Log::LogRecord {
-   public:
-    Record(RecordingLogger& owner, int level) : owner_(owner), level_(level) {}
-    ~Record() override { owner_.lines.emplace_back(level_, stream_.str()); }
-    std::ostream& GetStream() override { return stream_; }
-
-   private:
-    RecordingLogger& owner_;
-    int level_;
-    std::ostringstream stream_;
-  };
-};
+// Log lines as "<level>:<text>", in order.
+using Lines = std::vector<std::string>;
 
 // A model whose no-authentication scheme is "noauth".
 inline std::shared_ptr<Zeto::Authz::AuthzInfo> NewInfo() {
@@ -71,24 +49,18 @@ struct Loaded {
     }
     return texts;
   }
-  // Only the lines of `level`.
-  std::vector<std::string> At(int level) const {
-    std::vector<std::string> texts;
-    for (const Line& line : lines) {
-      if (line.first == level) texts.push_back(line.second);
-    }
-    return texts;
-  }
+  // The texts of the lines of `level` only, without their level.
+  std::vector<std::string> At(int level) const { return TestSupport::TextsAt(lines, level); }
 };
 
 // Loads `text` from a stream into `info`, recording result, lines and messages.
 inline Loaded Load(const std::string& text, const std::shared_ptr<Zeto::Authz::AuthzInfo>& info) {
-  auto logger = std::make_shared<RecordingLogger>();
+  auto logger = std::make_shared<TestSupport::RecordingLogger>();
   std::istringstream stream(text);
   Loaded loaded;
   loaded.ok =
       Zeto::Authz::Metadata::LoadAuthzInfoMetadata::Load(stream, info, logger, loaded.messages);
-  loaded.lines = logger->lines;
+  loaded.lines = logger->Lines();
   return loaded;
 }
 

@@ -11,13 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "authz/privilege_index_checker.h"
-#include "framework/list_values.h"
-#include "framework/primitive_values.h"
+#include "error_reader.h"
 
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
+using TestSupport::ErrorMessages;
+using TestSupport::MessageTexts;
 using Zeto::Authz::InfoLevel;
 using Zeto::Authz::MethodCollectionPrivilege;
 using Zeto::Authz::PrivilegeChecker;
@@ -41,28 +41,6 @@ struct Verdict {
   PrivilegeChecker::FailedPrivileges failed;
 
   bool Authorized() const { return calls == 1 && !error && !failed; }
-
-  // "id|default text|arg,arg" for each message of the error.
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> out;
-    const auto list =
-        std::dynamic_pointer_cast<const Zeto::Data::ListValue>(error->GetField("messages"));
-    if (!list) return {"<messages is not a list>"};
-    for (const auto& element : list->GetElements()) {
-      const auto message = std::dynamic_pointer_cast<const Zeto::Data::StructValue>(element);
-      const auto text = [&message](const char* field) {
-        const auto value =
-            std::dynamic_pointer_cast<const Zeto::Data::StringValue>(message->GetField(field));
-        return value ? value->GetValue() : "<none>";
-      };
-      std::string args;
-      const auto argList =
-          std::dynamic_pointer_cast<const Zeto::Data::ListValueString>(message->GetField("args"));
-      for (const std::string& arg : argList->GetElements()) args += (args.empty() ? "" : ",") + arg;
-      out.push_back(text("id") + "|" + text("default_message") + "|" + args);
-    }
-    return out;
-  }
 };
 
 Verdict Check(const PrivilegeChecker& checker, const std::string& user,
@@ -167,13 +145,13 @@ TYPED_TEST(PrivilegeCheckerImplTest, BothLevelsReachTheSameDecisions) {
     if (c.authorized) continue;
     ASSERT_TRUE(zero.error);
     EXPECT_EQ("com.brenex.zeto.std.errors.unauthorized", zero.error->GetName());
-    EXPECT_THAT(zero.Messages(), IsEmpty());  // level 0 tells nothing more
+    EXPECT_EQ(std::vector<MessageTexts>{}, ErrorMessages(zero.error));  // level 0 tells no more
     EXPECT_FALSE(zero.failed);
     ASSERT_TRUE(one.error);
     EXPECT_EQ("com.brenex.zeto.std.errors.unauthorized", one.error->GetName());
     ASSERT_TRUE(one.failed);
     EXPECT_FALSE(one.failed->empty());
-    EXPECT_EQ(1u, one.Messages().size());
+    EXPECT_EQ(1u, ErrorMessages(one.error).size());
   }
 }
 
@@ -190,9 +168,10 @@ TYPED_TEST(PrivilegeCheckerImplTest, DetailedRefusalNamesWhatIsMissingOnWhichObj
               ElementsAre("obj-1 pkg.Iface.op : P2", "obj-2 pkg.Iface.op op.arg: P3"));
   // A record whose object is not found is handed back as it came.
   EXPECT_EQ(records[1].privileges, (*verdict.failed)[1].privileges);
-  EXPECT_THAT(verdict.Messages(),
-              ElementsAre("zeto.authz.error.no.privs|The following (P2,P3) privileges are "
-                          "insufficient to user|P2,P3"));
+  EXPECT_EQ((std::vector<MessageTexts>{{"zeto.authz.error.no.privs",
+                                        "The following (P2,P3) privileges are insufficient to user",
+                                        {"P2,P3"}}}),
+            ErrorMessages(verdict.error));
 }
 
 TYPED_TEST(PrivilegeCheckerImplTest, DetailedRefusalKeepsRecordOrderAndListsEachNameOnce) {
@@ -241,9 +220,11 @@ TYPED_TEST(PrivilegeCheckerImplTest, DetailedRefusalKeepsRecordOrderAndListsEach
     ASSERT_TRUE(verdict.error);
     ASSERT_TRUE(verdict.failed);
     EXPECT_EQ(c.failed, Describe(verdict.failed));
-    EXPECT_THAT(verdict.Messages(),
-                ElementsAre("zeto.authz.error.no.privs|The following (" + c.argument +
-                            ") privileges are insufficient to user|" + c.argument));
+    EXPECT_EQ((std::vector<MessageTexts>{
+                  {"zeto.authz.error.no.privs",
+                   "The following (" + c.argument + ") privileges are insufficient to user",
+                   {c.argument}}}),
+              ErrorMessages(verdict.error));
   }
 }
 

@@ -10,13 +10,14 @@
 
 #include "authz/filter/generate_unauthorized.h"
 #include "authz/filter/require_user_config.h"
+#include "error_reader.h"
+#include "fakes.h"
 #include "framework/list_values.h"
-#include "framework/optional_value.h"
 #include "framework/primitive_values.h"
-#include "test_support.h"
 
 namespace {
 
+using namespace TestSupport;
 using Zeto::Authz::Filter::GenerateUnauthorized;
 using Zeto::Authz::Filter::RequireUserAuthz;
 using Zeto::Authz::Filter::RequireUserConfig;
@@ -35,18 +36,17 @@ class RequireUserAuthzTest : public ::testing::Test {
   std::shared_ptr<RequireUserAuthz> MakeFilter(RequireUserConfig config) {
     return MakeFilter(std::move(config), logger);
   }
+  // Calls `method` of `interfaceName` for `user`; null: an unauthenticated caller.
   void Call(RequireUserAuthz& filter, const std::string& interfaceName, const std::string& method,
-            const std::string& user) {
+            const char* user) {
     filter.Invoke(std::make_shared<const MethodIdentifier>(interfaceName, method), input,
-                  TestSupport::Activation(user), replies.Callback());
+                  ActivationFor(user), replies.Callback());
   }
 
-  TestSupport::JobQueue jobs;
-  std::shared_ptr<TestSupport::RecordingProvider> next =
-      std::make_shared<TestSupport::RecordingProvider>();
-  std::shared_ptr<TestSupport::RecordingLogger> logger =
-      std::make_shared<TestSupport::RecordingLogger>();
-  TestSupport::ResultCatcher replies;
+  JobQueue jobs;
+  std::shared_ptr<NextProvider> next = std::make_shared<NextProvider>();
+  std::shared_ptr<RecordingLogger> logger = std::make_shared<RecordingLogger>();
+  ResultCatcher replies;
   std::shared_ptr<const Zeto::Data::DataValue> input = Zeto::Data::StringValue::GetInstance("in");
 };
 
@@ -84,11 +84,11 @@ TEST_F(RequireUserAuthzTest, DecisionTableAndLogLines) {
     if (c.inRequired) config.required.insert(kBilling);
     if (c.inExempt) config.exempt.insert(kBilling);
     config.requiredByDefault = c.requiredByDefault;
-    next = std::make_shared<TestSupport::RecordingProvider>();
-    logger = std::make_shared<TestSupport::RecordingLogger>();
+    next = std::make_shared<NextProvider>();
+    logger = std::make_shared<RecordingLogger>();
     const auto filter = MakeFilter(config);
 
-    Call(*filter, kBilling, "charge", c.authenticated ? "u1" : "");
+    Call(*filter, kBilling, "charge", c.authenticated ? "u1" : nullptr);
 
     EXPECT_EQ(c.forwarded ? 1u : 0u, next->Calls().size());
     EXPECT_EQ(c.forwarded ? 0u : 1u, jobs.size());
@@ -100,7 +100,7 @@ TEST_F(RequireUserAuthzTest, DecisionTableAndLogLines) {
 TEST_F(RequireUserAuthzTest, ForwardsTheFourArgumentsUnchanged) {
   const auto filter = MakeFilter(RequireUserConfig{{}, {}, false});
   const auto method = std::make_shared<const MethodIdentifier>(kBilling, "charge");
-  const auto activation = TestSupport::Activation("u1");
+  const auto activation = ActivationFor("u1");
   filter->Invoke(method, input, activation, replies.Callback());
 
   const auto calls = next->Calls();
@@ -108,11 +108,15 @@ TEST_F(RequireUserAuthzTest, ForwardsTheFourArgumentsUnchanged) {
   EXPECT_EQ(method, calls[0].method);
   EXPECT_EQ(input, calls[0].input);
   EXPECT_EQ(activation, calls[0].activation);
-  // The forwarded callback is the caller's: answering through it reaches the caller.
+  // The forwarded callback is the caller's: the provider's answer, and any
+  // further answer through it, reaches the caller.
+  ASSERT_EQ(1u, replies.Replies().size());
+  EXPECT_EQ("done", Describe(replies.Replies()[0].result));
   calls[0].resultCb(Zeto::Core::MethodResult::GetOutputInstance(input), Zeto::Progress{0, 1, 1},
                     {});
-  ASSERT_EQ(1u, replies.Replies().size());
-  EXPECT_EQ(input, replies.Replies()[0].result->GetOutput());
+  ASSERT_EQ(2u, replies.Replies().size());
+  ASSERT_TRUE(replies.Replies()[1].result);
+  EXPECT_EQ(input, replies.Replies()[1].result->GetOutput());
 }
 
 // The sets hold interface names, matched exactly: every method of a listed
@@ -124,14 +128,14 @@ TEST_F(RequireUserAuthzTest, LooksUpTheInterfaceNameExactly) {
   config.requiredByDefault = false;
   const auto filter = MakeFilter(config);
 
-  Call(*filter, kBilling, "charge", "");
-  Call(*filter, kBilling, "refund", "");
+  Call(*filter, kBilling, "charge", nullptr);
+  Call(*filter, kBilling, "refund", nullptr);
   EXPECT_EQ(2u, jobs.size());
   EXPECT_TRUE(next->Calls().empty());
 
-  Call(*filter, "shop.orders.Refunds", "issue", "");
-  Call(*filter, "shop.orders.Audit", "read", "");
-  Call(*filter, "shop.orders", "Billing", "");
+  Call(*filter, "shop.orders.Refunds", "issue", nullptr);
+  Call(*filter, "shop.orders.Audit", "read", nullptr);
+  Call(*filter, "shop.orders", "Billing", nullptr);
   EXPECT_EQ(3u, next->Calls().size());
   EXPECT_EQ(2u, jobs.size());
 }
@@ -141,27 +145,24 @@ TEST_F(RequireUserAuthzTest, LooksUpTheInterfaceNameExactly) {
 // runs the job; the job needs nothing from the filter.
 TEST_F(RequireUserAuthzTest, RefusalIsUnauthorizedWithoutMessages) {
   auto filter = MakeFilter(RequireUserConfig{{kBilling}, {}, false});
-  Call(*filter, kBilling, "charge", "");
+  Call(*filter, kBilling, "charge", nullptr);
   filter.reset();
   EXPECT_TRUE(replies.Replies().empty());
 
   jobs.RunAll();
   const auto all = replies.Replies();
   ASSERT_EQ(1u, all.size());
-  const TestSupport::Reply& reply = all[0];
+  const Reply& reply = all[0];
   ASSERT_TRUE(reply.result);
   EXPECT_TRUE(reply.result->IsError());
   EXPECT_EQ(nullptr, reply.result->GetOutput());
-  EXPECT_EQ("com.brenex.zeto.std.errors.unauthorized", reply.ErrorName());
-  EXPECT_EQ(21, reply.ErrorType());
-  const auto messages = std::dynamic_pointer_cast<const Zeto::Data::ListValue>(
-      reply.result->GetError()->GetField("messages"));
-  ASSERT_TRUE(messages) << "the messages field is a list, not null";
-  EXPECT_TRUE(messages->GetElements().empty());
-  const auto data = std::dynamic_pointer_cast<const Zeto::Data::OptionalValue>(
-      reply.result->GetError()->GetField("data"));
-  ASSERT_TRUE(data);
-  EXPECT_FALSE(data->IsSet());
+  const std::shared_ptr<const Zeto::Data::ErrorValue> error = reply.result->GetError();
+  ASSERT_TRUE(error);
+  EXPECT_EQ("com.brenex.zeto.std.errors.unauthorized", error->GetName());
+  EXPECT_EQ(21, ErrorType(error));
+  // An empty list of messages, not a null field (which reads as a marker).
+  EXPECT_EQ(std::vector<MessageTexts>{}, ErrorMessages(error));
+  EXPECT_TRUE(DataIsUnset(error));
   EXPECT_EQ(0, reply.progress.minimum);
   EXPECT_EQ(1, reply.progress.maximum);
   EXPECT_EQ(1, reply.progress.current);
@@ -170,19 +171,19 @@ TEST_F(RequireUserAuthzTest, RefusalIsUnauthorizedWithoutMessages) {
 
 TEST_F(RequireUserAuthzTest, NullLoggerDecidesTheSameAndLogsNothing) {
   const auto filter = MakeFilter(RequireUserConfig{{kBilling}, {}, false}, nullptr);
-  Call(*filter, kBilling, "charge", "");
+  Call(*filter, kBilling, "charge", nullptr);
   Call(*filter, kBilling, "charge", "u1");
-  Call(*filter, "shop.orders.Other", "read", "");
+  Call(*filter, "shop.orders.Other", "read", nullptr);
   EXPECT_EQ(1u, jobs.size());
   EXPECT_EQ(2u, next->Calls().size());
   EXPECT_TRUE(logger->Lines().empty());
 }
 
 TEST_F(RequireUserAuthzTest, LoggerThatDeclinesLowLevelsGetsOnlyTheRefusal) {
-  const auto quiet = std::make_shared<TestSupport::RecordingLogger>(3);
+  const auto quiet = std::make_shared<RecordingLogger>(3);
   const auto filter = MakeFilter(RequireUserConfig{{kBilling}, {}, false}, quiet);
   Call(*filter, kBilling, "charge", "u1");
-  Call(*filter, kBilling, "charge", "");
+  Call(*filter, kBilling, "charge", nullptr);
   EXPECT_EQ(std::vector<std::string>{"3:No user for when one is required isAuth: 0reqAuth: 1"},
             quiet->Lines());
 }
@@ -196,14 +197,15 @@ TEST_F(RequireUserAuthzTest, NullActivationIsUnauthenticated) {
   EXPECT_TRUE(next->Calls().empty());
   jobs.RunAll();
   ASSERT_EQ(1u, replies.Replies().size());
-  EXPECT_EQ(21, replies.Replies()[0].ErrorType());
+  ASSERT_TRUE(replies.Replies()[0].result);
+  EXPECT_EQ(21, ErrorType(replies.Replies()[0].result->GetError()));
 }
 
 TEST_F(RequireUserAuthzTest, EmptyExecutorMakesARefusalThrow) {
   const auto filter = std::make_shared<RequireUserAuthz>(
       RequireUserAuthz::Executor(),
       std::make_shared<RequireUserConfig>(RequireUserConfig{{kBilling}, {}, false}), next, logger);
-  EXPECT_THROW(Call(*filter, kBilling, "charge", ""), std::bad_function_call);
+  EXPECT_THROW(Call(*filter, kBilling, "charge", nullptr), std::bad_function_call);
   EXPECT_NO_THROW(Call(*filter, kBilling, "charge", "u1"));
   EXPECT_EQ(1u, next->Calls().size());
 }
@@ -214,13 +216,12 @@ TEST_F(RequireUserAuthzTest, ToStringNamesTheFilter) {
 }
 
 TEST(GenerateUnauthorizedTest, IsAJobThatRepliesOnce) {
-  TestSupport::ResultCatcher replies;
+  ResultCatcher replies;
   const std::function<void()> job = GenerateUnauthorized{replies.Callback()};
   std::function<void()> copy = job;
   copy();
   ASSERT_EQ(1u, replies.Replies().size());
-  EXPECT_EQ("com.brenex.zeto.std.errors.unauthorized", replies.Replies()[0].ErrorName());
-  EXPECT_TRUE(replies.Replies()[0].MessageIds().empty());
+  EXPECT_EQ("com.brenex.zeto.std.errors.unauthorized", Describe(replies.Replies()[0].result));
 }
 
 }  // namespace

@@ -219,12 +219,18 @@ TEST(VisitValueVisitorEdgeTest, NullValuesReachNothingAndDoNotCrash) {
 }
 
 TEST(VisitValueVisitorEdgeTest, ResolvedTellsWhetherEveryBranchReachedSomething) {
-  const DataValuePtr input =
-      Struct({{"items", List({Struct({{"id", Str("i1")}}), Struct({})})}, {"filter", Unset()}});
+  const DataValuePtr input = Struct({{"items", List({Struct({{"id", Str("i1")}}), Struct({})})},
+                                     {"filter", Unset()},
+                                     {"noTags", Struct({})},
+                                     {"tags", Struct({{"t1", Str("v1")}})}});
   const struct {
     const char* path;
     bool resolved;
-  } cases[] = {{"filter.id", true}, {"items.id", false}, {"items", true}, {"missing", false}};
+  } cases[] = {
+      {"filter.id", true},    {"items.id", false},      {"items", true},
+      {"missing", false},     {"tags.#key", true},      {"tags.#value", true},
+      {"noTags.#key", false}, {"noTags.#value", false}, {"noTags#key", false},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     std::list<Zeto::BaseMessage> messages;

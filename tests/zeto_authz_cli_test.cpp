@@ -486,6 +486,60 @@ TEST_F(ZetoAuthzCliTest, NoSecretIsEverPrinted) {
   EXPECT_EQ(std::string::npos, refused.err.find(secret));
 }
 
+// Every byte that could break a line or drive a terminal is printed as an
+// escape, in the explanation and in error lines alike; valid UTF-8 text
+// beyond ASCII is printed as it is.
+TEST_F(ZetoAuthzCliTest, ControlBytesArePrintedAsEscapes) {
+  const struct {
+    const char* name;
+    std::string raw;
+    std::string printed;
+  } cases[] = {
+      {"C0 controls", "\x01\x1b\x1f", "\\x01\\x1b\\x1f"},
+      {"line breaks and tab", "\n\r\t", "\\n\\r\\t"},
+      {"DEL", "\x7f", "\\x7f"},
+      {"lone continuation byte", "\x80", "\\x80"},
+      {"byte that UTF-8 never uses", "\xff", "\\xff"},
+      {"sequence cut short", "\xc3", "\\xc3"},
+      {"overlong form", "\xc0\xaf", "\\xc0\\xaf"},
+      {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+      {"valid UTF-8", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+       "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string raw = "a" + c.raw + "b";
+    const std::string printed = "a" + c.printed + "b";
+    const ToolRun explained =
+        Authorize({"--operation", "shop.catalog.Products.browse", "--user", raw, "--explain"});
+    EXPECT_EQ(0, explained.status) << explained.err;
+    const Lines lines = explained.OutLines();
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "user: " + printed))
+        << explained.out;
+    ExpectError(Tool({raw}), "unknown subcommand '" + printed + "'");
+  }
+
+  // Bytes that reach the tool inside JSON texts.
+  const ToolRun fromInput =
+      Authorize({"--operation", "shop.orders.Billing.charge", "--user", "alice", "--input",
+                 R"({"n\u007f": 1, "payment": {"account": "a\u0001\u007fb"}})", "--explain"});
+  EXPECT_EQ(1, fromInput.status) << fromInput.err;
+  EXPECT_EQ(R"(input: struct {n\x7f: integer 1, payment: struct {account: string "a\u0001\x7fb"}})",
+            InputLine(fromInput));
+  const Lines lines = fromInput.OutLines();
+  EXPECT_NE(lines.end(),
+            std::find(lines.begin(), lines.end(),
+                      R"(requires: Account.Use on a\x01\x7fb (path charge.payment.account))"))
+      << fromInput.out;
+  EXPECT_EQ(R"(input: strings ["a\x7f\u001b"])",
+            InputLine(Authorize({"--operation", "shop.catalog.Products.browse", "--input",
+                                 R"({"$strings": ["a\u007f\u001b"]})", "--explain"})));
+  ExpectError(Authorize({"--operation", "shop.catalog.Products.browse", "--input",
+                         R"({"a": {"$x\u007f\u001b": 1}})"}),
+              R"(input.a: unknown kind "$x\x7f\x1b")");
+}
+
 TEST_F(ZetoAuthzCliTest, CheckMetadataReportsMessagesAndCounts) {
   const std::string bad = File("bad-metadata.json", R"({"privilege": {"component": {}},
     "authentication": {"component": {"packages": {"shop": ["nosuch"]}}}})");
@@ -499,6 +553,13 @@ TEST_F(ZetoAuthzCliTest, CheckMetadataReportsMessagesAndCounts) {
                    bad + ": failed to load, kept: 0 packages, 0 operations, 0 parameter paths, "
                          "0 scheme entries (0 package, 0 service, 0 operation)"}),
             run.OutLines());
+  // A failing file fails the run wherever it stands.
+  const ToolRun badFirst = Tool({"check-metadata", "--no-authentication-scheme",
+                                 "com.example.noauth", bad, Example("authz-metadata.json")});
+  EXPECT_EQ(1, badFirst.status) << badFirst.err;
+  const Lines lines = run.OutLines();
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_EQ((Lines{lines[1], lines[2], lines[0]}), badFirst.OutLines());
 
   // The no-authentication scheme is refused above operation level.
   const std::string anonymousPackage = File("anon.json", R"({"authentication": {"component": {
@@ -510,9 +571,16 @@ TEST_F(ZetoAuthzCliTest, CheckMetadataReportsMessagesAndCounts) {
                 ": zeto.authz.json.reject.anon: Anonymous authentication schema not allowed",
             anon.OutLines().at(0));
 
-  ExpectError(
-      Tool({"check-metadata", Example("authz-metadata.json"), (dir_ / "none.json").string()}),
-      "none.json: cannot read: No such file or directory");
+  // An unreadable file is reported and the run goes on with the next one.
+  const ToolRun unreadable =
+      Tool({"check-metadata", (dir_ / "none.json").string(), "--no-authentication-scheme",
+            "com.example.noauth", Example("authz-metadata.json")});
+  EXPECT_EQ(2, unreadable.status);
+  EXPECT_EQ(Lines{"zeto-authz: " + (dir_ / "none.json").string() +
+                  ": cannot read: No such file or directory"},
+            ToolRun::Lines(unreadable.err));
+  EXPECT_EQ(1u, unreadable.OutLines().size());
+  EXPECT_EQ(0u, unreadable.out.find(Example("authz-metadata.json") + ": loaded: "));
 }
 
 TEST_F(ZetoAuthzCliTest, CheckPrivilegesReportsMessagesAndCounts) {
@@ -523,10 +591,24 @@ TEST_F(ZetoAuthzCliTest, CheckPrivilegesReportsMessagesAndCounts) {
   EXPECT_EQ((Lines{Example("privileges.json") + ": loaded: 10 objects, 3 users, 13 grants",
                    bad + ": zeto.authz.json.no.item: Element: (user) is not found",
                    bad + ": zeto.authz.json.parse.item: Failed to parse item (2)",
+                   bad + ":2:5: error: missing-member: the entry has no \"user\": the load fails "
+                         "(at [2])",
                    bad + ": failed to load, kept: 1 object, 1 user, 1 grant"}),
             run.OutLines());
   EXPECT_EQ(0, Tool({"check-privileges", Example("privileges.json")}).status);
-  ExpectError(Tool({"check-privileges", dir_.string()}), ": cannot read: it is a directory");
+  // A failing file fails the run wherever it stands.
+  const ToolRun badFirst = Tool({"check-privileges", bad, Example("privileges.json")});
+  EXPECT_EQ(1, badFirst.status) << badFirst.err;
+  EXPECT_EQ((Lines{bad + ": zeto.authz.json.no.item: Element: (user) is not found",
+                   bad + ": zeto.authz.json.parse.item: Failed to parse item (2)",
+                   bad + ":2:5: error: missing-member: the entry has no \"user\": the load fails "
+                         "(at [2])",
+                   bad + ": failed to load, kept: 1 object, 1 user, 1 grant",
+                   Example("privileges.json") + ": loaded: 10 objects, 3 users, 13 grants"}),
+            badFirst.OutLines());
+  const ToolRun directory = Tool({"check-privileges", dir_.string()});
+  EXPECT_EQ(2, directory.status);
+  EXPECT_NE(std::string::npos, directory.err.find(": cannot read: it is a directory"));
 }
 
 TEST_F(ZetoAuthzCliTest, DocumentThatDoesNotLoadStopsAuthorizeAndTest) {

@@ -11,6 +11,7 @@
 #include "input_value.h"
 #include "log_destination.h"
 #include "printable.h"
+#include "source_text.h"
 #include "tool_error.h"
 
 namespace Zeto {
@@ -19,13 +20,14 @@ namespace Tool {
 
 namespace {
 
-// The --input value: JSON text, or "@" and the name of a file holding it.
+// The --input value: JSON text, or "@" and the name of a file holding it
+// ("@-": standard input).
 std::shared_ptr<const Data::DataValue> ReadInput(const Options& options) {
   if (!options.hasInput) return Data::StructValue::GetInstance(std::string());
   std::string text = options.input;
   std::string source = "--input";
   if (!text.empty() && text[0] == '@') {
-    text = ReadDocumentText(text.substr(1));
+    text = ReadSourceText(text.substr(1));
     source = "--input " + Printable(options.input);
   }
   std::string error;

@@ -34,6 +34,10 @@ int Run(const std::vector<std::string>& arguments) {
       return RunAuthorize(options, std::cout);
     case Subcommand::Test:
       return RunTest(options, std::cout);
+    case Subcommand::Lint:
+      return RunLint(options, std::cout);
+    case Subcommand::Fmt:
+      return RunFmt(options, std::cout);
   }
   return kExitError;
 }

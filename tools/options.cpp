@@ -22,6 +22,10 @@ const char* NameOf(Subcommand subcommand) {
       return "authorize";
     case Subcommand::Test:
       return "test";
+    case Subcommand::Lint:
+      return "lint";
+    case Subcommand::Fmt:
+      return "fmt";
     case Subcommand::Help:
       return "--help";
     case Subcommand::Version:
@@ -66,6 +70,10 @@ class Parser {
       options_.subcommand = Subcommand::Authorize;
     } else if (first == "test") {
       options_.subcommand = Subcommand::Test;
+    } else if (first == "lint") {
+      options_.subcommand = Subcommand::Lint;
+    } else if (first == "fmt") {
+      options_.subcommand = Subcommand::Fmt;
     } else if (!first.empty() && first[0] == '-') {
       throw UsageError("unknown option '" + OptionName(first) + "' before the subcommand");
     } else {
@@ -111,8 +119,13 @@ class Parser {
     const bool authorize = sub == Subcommand::Authorize;
     if (name_ == "--metadata" && authorize) {
       options_.metadata.push_back(Value());
-    } else if (name_ == "--privileges" && authorize) {
+    } else if (name_ == "--privileges" && (authorize || sub == Subcommand::Lint)) {
       options_.privileges.push_back(Value());
+    } else if (sub == Subcommand::Lint && (name_ == "--format" || name_ == "--deny-warnings")) {
+      LintOption();
+    } else if (sub == Subcommand::Fmt &&
+               (name_ == "--write" || name_ == "--check" || name_ == "--diff")) {
+      FmtOption();
     } else if (name_ == "--operation" && authorize) {
       Once(seenOperation_);
       options_.operation = Value();
@@ -133,10 +146,11 @@ class Parser {
       if (hasInlineValue_) throw UsageError("--explain takes no value");
       options_.explain = true;
     } else if (name_ == "--no-authentication-scheme" &&
-               (authorize || sub == Subcommand::CheckMetadata)) {
+               (authorize || sub == Subcommand::CheckMetadata || sub == Subcommand::Lint)) {
       Once(options_.hasNoAuthenticationScheme);
       options_.noAuthenticationScheme = Value();
-    } else if (name_ == "--log-level" && sub != Subcommand::CheckPrivileges) {
+    } else if (name_ == "--log-level" && sub != Subcommand::CheckPrivileges &&
+               sub != Subcommand::Lint && sub != Subcommand::Fmt) {
       bool seen = options_.logLevel >= 0;
       Once(seen);
       if (!ReadLevel(Value(), options_.logLevel)) {
@@ -147,9 +161,32 @@ class Parser {
     }
   }
 
+  void LintOption() {
+    if (name_ == "--deny-warnings") {
+      if (hasInlineValue_) throw UsageError("--deny-warnings takes no value");
+      options_.denyWarnings = true;
+      return;
+    }
+    Once(seenFormat_);
+    const std::string value = Value();
+    if (value != "text" && value != "json") throw UsageError("--format takes text or json");
+    options_.jsonFormat = value == "json";
+  }
+
+  void FmtOption() {
+    if (hasInlineValue_) throw UsageError(Printable(name_) + " takes no value");
+    if (seenFmtMode_) throw UsageError("fmt takes one of --write, --check and --diff");
+    seenFmtMode_ = true;
+    options_.fmtMode = name_ == "--write"   ? FmtMode::Write
+                       : name_ == "--check" ? FmtMode::Check
+                                            : FmtMode::Diff;
+  }
+
   // The subcommand named on the command line (even after a --help).
   Subcommand subcommand() const {
     const std::string& first = arguments_[0];
+    if (first == "lint") return Subcommand::Lint;
+    if (first == "fmt") return Subcommand::Fmt;
     if (first == "check-metadata") return Subcommand::CheckMetadata;
     if (first == "check-privileges") return Subcommand::CheckPrivileges;
     if (first == "authorize") return Subcommand::Authorize;
@@ -193,6 +230,12 @@ class Parser {
       case Subcommand::Test:
         if (options_.files.empty()) throw UsageError("test needs a CASES.json file");
         break;
+      case Subcommand::Lint:
+        if (options_.files.empty()) throw UsageError("lint needs at least one METADATA file");
+        break;
+      case Subcommand::Fmt:
+        if (options_.files.empty()) throw UsageError("fmt needs at least one FILE");
+        break;
       case Subcommand::Authorize:
         if (options_.metadata.empty()) throw UsageError("authorize needs --metadata FILE");
         if (options_.privileges.empty()) throw UsageError("authorize needs --privileges FILE");
@@ -211,6 +254,8 @@ class Parser {
   std::string inlineValue_;
   bool seenOperation_ = false;
   bool seenDetail_ = false;
+  bool seenFormat_ = false;
+  bool seenFmtMode_ = false;
   bool help_ = false;
 };
 

@@ -12,11 +12,15 @@ namespace Zeto {
 namespace Authz {
 namespace Tool {
 
-enum class Subcommand { Help, Version, CheckMetadata, CheckPrivileges, Authorize, Test };
+enum class Subcommand { Help, Version, CheckMetadata, CheckPrivileges, Authorize, Test, Lint, Fmt };
+
+// What fmt does with each file.
+enum class FmtMode { Print, Write, Check, Diff };
 
 struct Options {
   Subcommand subcommand = Subcommand::Help;
-  std::vector<std::string> files;  // check-metadata, check-privileges: FILE...; test: CASES.json
+  // check-metadata, check-privileges, fmt: FILE...; lint: METADATA...; test: CASES.json
+  std::vector<std::string> files;
 
   // authorize
   std::vector<std::string> metadata;
@@ -33,6 +37,13 @@ struct Options {
   // authorize, check-metadata
   bool hasNoAuthenticationScheme = false;
   std::string noAuthenticationScheme;
+
+  // lint (privileges also authorize)
+  bool jsonFormat = false;
+  bool denyWarnings = false;
+
+  // fmt
+  FmtMode fmtMode = FmtMode::Print;
 
   // check-metadata, authorize, test; -1: no log
   int logLevel = -1;

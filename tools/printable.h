@@ -10,7 +10,9 @@ namespace Zeto {
 namespace Authz {
 namespace Tool {
 
-// `text` with control characters written as escapes ("\n", "\t", "\x1b").
+// `text` with control characters, DEL and every byte that is not part of
+// well-formed UTF-8 written as escapes ("\n", "\t", "\x1b", "\x7f", "\xff");
+// well-formed UTF-8 beyond ASCII is kept as it is.
 std::string Printable(const std::string& text);
 
 }  // namespace Tool

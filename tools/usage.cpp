@@ -14,6 +14,9 @@ const char kUsage[] =
     "                       [--no-authentication-scheme ID] [--anonymous OPERATION]...\n"
     "                       [--detail 0|1] [--explain] [--log-level N]\n"
     "  zeto-authz test CASES.json [--log-level N]\n"
+    "  zeto-authz lint METADATA... [--privileges FILE...] [--no-authentication-scheme ID]\n"
+    "                  [--format text|json] [--deny-warnings]\n"
+    "  zeto-authz fmt FILE... [--write | --check | --diff]\n"
     "  zeto-authz --help | --version\n"
     "\n"
     "Subcommands:\n"
@@ -21,6 +24,8 @@ const char kUsage[] =
     "  check-privileges  load user-privilege documents and report what each grants\n"
     "  authorize         run one call through the authorization filter and print its decision\n"
     "  test              run the cases of a cases file and compare the decisions\n"
+    "  lint              report the mistakes in metadata (and privilege) documents\n"
+    "  fmt               write documents in the canonical layout\n"
     "\n"
     "Options (a list option may be repeated; --name=value works too):\n"
     "  --metadata FILE                 an authorization metadata document; several load into one "
@@ -44,8 +49,17 @@ const char kUsage[] =
     "{\"$void\": null}, {\"$error\": {fields}}, {\"$strings\": [...]}, {\"$secrets\": [...]},\n"
     "{\"$longs\": [...]}, {\"$doubles\": [...]}, {\"$booleans\": [...]}, {\"$blobs\": [...]}.\n"
     "\n"
-    "Exit status: 0 loaded / allowed / all cases passed; 1 a document failed / refused / a case\n"
-    "failed; 2 usage error, unreadable file, document that does not load, or bad input.\n";
+    "A FILE of \"-\" (and --input @-) reads standard input.\n"
+    "\n"
+    "lint: --privileges FILE also checks grants against what the metadata requires;\n"
+    "  --format json prints the findings as a JSON document; --deny-warnings fails on warnings.\n"
+    "fmt: prints the formatted documents; --write rewrites the files, --check lists the files\n"
+    "  that are not formatted, --diff shows the changes.\n"
+    "\n"
+    "Exit status: 0 loaded / allowed / all cases passed / clean / formatted; 1 a document failed "
+    "/\n"
+    "refused / a case failed / errors (or denied warnings) / not formatted; 2 usage error,\n"
+    "unreadable file, document that does not load, or bad input.\n";
 
 }  // namespace Tool
 }  // namespace Authz

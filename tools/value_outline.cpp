@@ -52,7 +52,7 @@ class Outliner : public Data::ValueVisitor {
     text = "blob " + Bytes(v->GetValue());
   }
   void VisitString(const std::shared_ptr<const Data::StringValue>& v) override {
-    text = "string " + v->ToString();
+    text = "string " + Printable(v->ToString());
   }
   void VisitSecret(const std::shared_ptr<const Data::SecretValue>& v) override {
     text = "secret " + v->ToString();
@@ -85,7 +85,7 @@ class Outliner : public Data::ValueVisitor {
   }
   void VisitListString(const std::shared_ptr<const Data::ListValueString>& v) override {
     text = "strings " + Join(v->GetElements(), [](const std::string& e) {
-             return Data::StringValue::GetInstance(e)->ToString();
+             return Printable(Data::StringValue::GetInstance(e)->ToString());
            });
   }
   void VisitListSecret(const std::shared_ptr<const Data::ListValueSecret>& v) override {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Every public header of libzeto-authz: the model and its records, the
 // privilege checker and the privilege-data parser, the filters and their
-// reply jobs, the metadata loader and the messages.
+// reply jobs, the metadata loader, the
+// linter and formatter of documents, and the messages.
 #ifndef AUTHZ_AUTHZ_H_
 #define AUTHZ_AUTHZ_H_
 
@@ -22,6 +23,11 @@
 #include "authz/filter/require_user_authz.h"
 #include "authz/filter/require_user_config.h"
 #include "authz/held_lists_sorted.h"
+#include "authz/lint/finding.h"
+#include "authz/lint/formatter.h"
+#include "authz/lint/linter.h"
+#include "authz/lint/same_model.h"
+#include "authz/lint/source_document.h"
 #include "authz/metadata/authn_section.h"
 #include "authz/metadata/find_member.h"
 #include "authz/metadata/json_priv_component.h"
