@@ -54,21 +54,27 @@ class MapSink {
     const std::size_t size = list.size() + count;
     // A new list gets the capacity it needs; a growing one grows as usual.
     if (list.capacity() < size) list.reserve(std::max(size, 2 * list.size()));
+    const bool wasOrdered = list.size() <= 1;  // known in order before this entry
     bool ordered = true;
     for (std::size_t i = 0; i < count; ++i) {
       if (!list.empty() && names[i] < list.back()) ordered = false;
       list.push_back(std::move(names[i]));
     }
     // A list is remembered each time an entry puts it out of order, so a
-    // list that is not remembered is in order.
-    if (!ordered) unordered_.push_back(list_);
+    // list that is not remembered is in order. One that was known to be in
+    // order before is remembered there for the first time.
+    if (!ordered) (wasOrdered ? unordered_ : unorderedAgain_).push_back(list_);
   }
 
   // Sorts every list that is out of order.
   void SortLists() {
-    std::sort(unordered_.begin(), unordered_.end());
-    unordered_.erase(std::unique(unordered_.begin(), unordered_.end()), unordered_.end());
     for (std::vector<std::string>* list : unordered_) std::sort(list->begin(), list->end());
+    std::sort(unorderedAgain_.begin(), unorderedAgain_.end());
+    unorderedAgain_.erase(std::unique(unorderedAgain_.begin(), unorderedAgain_.end()),
+                          unorderedAgain_.end());
+    for (std::vector<std::string>* list : unorderedAgain_) {
+      if (!std::is_sorted(list->begin(), list->end())) std::sort(list->begin(), list->end());
+    }
   }
 
  private:
@@ -77,7 +83,8 @@ class MapSink {
   std::unordered_map<std::string, std::vector<std::string>>* users_ = nullptr;
   const std::string* user_ = nullptr;
   std::vector<std::string>* list_ = nullptr;
-  std::vector<std::vector<std::string>*> unordered_;
+  std::vector<std::vector<std::string>*> unordered_;       // each list once
+  std::vector<std::vector<std::string>*> unorderedAgain_;  // possibly more than once
 };
 
 // Moves what `staged` holds into `map`: new objects and lists as they are,
