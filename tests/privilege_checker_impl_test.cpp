@@ -4,6 +4,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -97,7 +98,13 @@ class PrivilegeCheckerImplTest : public ::testing::Test {
 };
 
 using Checkers = ::testing::Types<FromMap, FromIndex>;
-TYPED_TEST_SUITE(PrivilegeCheckerImplTest, Checkers);
+struct CheckerName {
+  template <typename Maker>
+  static std::string GetName(int) {
+    return std::is_same<Maker, FromMap>::value ? "FromMap" : "FromIndex";
+  }
+};
+TYPED_TEST_SUITE(PrivilegeCheckerImplTest, Checkers, CheckerName);
 
 TYPED_TEST(PrivilegeCheckerImplTest, BothLevelsReachTheSameDecisions) {
   const struct {

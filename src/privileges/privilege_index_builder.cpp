@@ -70,7 +70,9 @@ class GrantIterator {
   GrantIterator& operator+=(difference_type n) { return at_ += n, *this; }
   GrantIterator& operator-=(difference_type n) { return at_ -= n, *this; }
   friend GrantIterator operator+(GrantIterator it, difference_type n) { return it += n; }
-  friend GrantIterator operator+(difference_type n, GrantIterator it) { return it += n; }
+  [[maybe_unused]] friend GrantIterator operator+(difference_type n, GrantIterator it) {
+    return it += n;
+  }
   friend GrantIterator operator-(GrantIterator it, difference_type n) { return it -= n; }
   friend difference_type operator-(const GrantIterator& a, const GrantIterator& b) {
     return a.at_ - b.at_;
@@ -78,9 +80,15 @@ class GrantIterator {
   friend bool operator==(const GrantIterator& a, const GrantIterator& b) { return a.at_ == b.at_; }
   friend bool operator!=(const GrantIterator& a, const GrantIterator& b) { return a.at_ != b.at_; }
   friend bool operator<(const GrantIterator& a, const GrantIterator& b) { return a.at_ < b.at_; }
-  friend bool operator>(const GrantIterator& a, const GrantIterator& b) { return a.at_ > b.at_; }
-  friend bool operator<=(const GrantIterator& a, const GrantIterator& b) { return a.at_ <= b.at_; }
-  friend bool operator>=(const GrantIterator& a, const GrantIterator& b) { return a.at_ >= b.at_; }
+  [[maybe_unused]] friend bool operator>(const GrantIterator& a, const GrantIterator& b) {
+    return a.at_ > b.at_;
+  }
+  [[maybe_unused]] friend bool operator<=(const GrantIterator& a, const GrantIterator& b) {
+    return a.at_ <= b.at_;
+  }
+  [[maybe_unused]] friend bool operator>=(const GrantIterator& a, const GrantIterator& b) {
+    return a.at_ >= b.at_;
+  }
 
  private:
   const std::unique_ptr<Grant[]>* blocks_ = nullptr;
