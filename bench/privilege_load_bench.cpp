@@ -7,12 +7,20 @@
 // the end as a ratio to RapidJSON parsing the same bytes from memory with
 // the loader's own flags, in the same run.
 //
+// Between iterations, while the timer is stopped, what an iteration built is
+// released and the allocator's free lists are merged and given back
+// (malloc_trim), so that every iteration starts from the same allocator
+// state: otherwise each load also pays for sorting out the millions of small
+// blocks the previous iteration freed, by an amount that depends on which
+// benchmark ran before.
+//
 //   privilege_load_bench --benchmark_repetitions=5
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <list>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +42,9 @@
 namespace {
 
 using Zeto::Authz::InfoLevel;
+
+// Called with the timer stopped, after an iteration released what it built.
+void SettleAllocator() { malloc_trim(0); }
 using Zeto::Authz::PrivilegeCheckerImpl;
 using Zeto::Authz::PrivilegeMap;
 
@@ -63,6 +74,7 @@ void BM_ParseFromMemory(benchmark::State& state) {
     benchmark::DoNotOptimize(document->HasParseError());
     state.PauseTiming();  // like the loads: what was made is released untimed
     document.reset();
+    SettleAllocator();
     state.ResumeTiming();
   }
   Bytes(state, text);
@@ -79,6 +91,7 @@ void BM_Load(benchmark::State& state) {
     if (!LoadFn(stream, *map, messages)) state.SkipWithError("the document did not load");
     state.PauseTiming();
     map.reset();
+    SettleAllocator();
     state.ResumeTiming();
   }
   Bytes(state, text);
@@ -102,6 +115,7 @@ template <bool kTrustSorted>
 void BM_CheckerFromLoadedMap(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
+    SettleAllocator();
     PrivilegeMap map = LoadedMap(Grants(state));
     state.ResumeTiming();
     std::shared_ptr<Zeto::Authz::PrivilegeChecker> checker;
@@ -114,6 +128,7 @@ void BM_CheckerFromLoadedMap(benchmark::State& state) {
     benchmark::DoNotOptimize(checker.get());
     state.PauseTiming();
     checker.reset();
+    SettleAllocator();
     state.ResumeTiming();
   }
 }
@@ -123,6 +138,7 @@ void BM_CheckerFromLoadedMap(benchmark::State& state) {
 void BM_ReleaseMap(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
+    SettleAllocator();
     auto map = std::make_unique<PrivilegeMap>(LoadedMap(Grants(state)));
     state.ResumeTiming();
     map.reset();
@@ -140,6 +156,7 @@ void BM_BuildIndex(benchmark::State& state) {
     auto index = std::make_unique<Zeto::Authz::PrivilegeIndex>(builder.Build());
     state.PauseTiming();
     index.reset();
+    SettleAllocator();
     state.ResumeTiming();
   }
   Bytes(state, text);
@@ -156,6 +173,7 @@ Zeto::Authz::PrivilegeIndex BuiltIndex(std::size_t grants) {
 void BM_ReleaseIndex(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
+    SettleAllocator();
     auto index = std::make_unique<Zeto::Authz::PrivilegeIndex>(BuiltIndex(Grants(state)));
     state.ResumeTiming();
     index.reset();

@@ -7,10 +7,10 @@
 // name is looked up once per call, not once per requirement. The checker
 // owns its index and never changes it, so any number of threads may call
 // AsyncValidate at once, and it may be what a published serving state holds.
-// Releasing it frees the index in a few large blocks; it happens wherever
-// the last shared pointer is dropped (for a published state: on the thread
-// that publishes the next one, once the calls holding this one are done),
-// never inside AsyncValidate.
+// Releasing it frees the index in a few large blocks, in microseconds; it
+// happens wherever the last shared pointer is dropped, never inside
+// AsyncValidate (to keep it off calling threads, the thread that replaces a
+// checker drops its own reference to the old one last).
 #ifndef AUTHZ_PRIVILEGE_INDEX_CHECKER_H_
 #define AUTHZ_PRIVILEGE_INDEX_CHECKER_H_
 
