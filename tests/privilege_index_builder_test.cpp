@@ -156,6 +156,19 @@ TEST(PrivilegeIndexBuilderTest, GrantsBeyondOneBlockAreSortedAcrossBlocks) {
   }
   text += "]";
   ExpectSameAsTheMapLoader({text});
+
+  // Sorted runs, as several exports one after another make them: the same
+  // grants twice in ascending order, then once in descending order.
+  std::string runs = "[";
+  for (int round = 0; round < 3; ++round) {
+    for (int e = 0; e < 40000; ++e) {
+      const int k = round < 2 ? e : 39999 - e;
+      runs += (round + e ? "," : "") + std::string(R"({"obj":"o)") + std::to_string(k / 4) +
+              R"(","user":"u)" + std::to_string(k % 4) + R"(","privs":["P)" +
+              std::to_string(k % 7) + R"("]})";
+    }
+  }
+  ExpectSameAsTheMapLoader({runs + "]"});
 }
 
 TEST(PrivilegeIndexBuilderTest, ABuiltBuilderStartsAgainEmpty) {

@@ -95,6 +95,61 @@ class GrantIterator {
   difference_type at_ = 0;
 };
 
+// Sorts the grants in place. A quicksort with pivots drawn at random
+// positions (median of three), so that documents made of a few sorted runs
+// (several exports one after another) do not defeat it, with heapsort after
+// too many bad splits and the library's sort for short ranges.
+void SortGrants(GrantIterator first, GrantIterator last) {
+  struct Range {
+    GrantIterator first, last;
+    int depth;  // splits left before heapsort
+  };
+  int depth = 0;
+  for (auto n = last - first; n > 1; n /= 2) depth += 2;
+  std::vector<Range> pending{Range{first, last, depth}};
+  std::uint64_t seed = 0x9e3779b97f4a7c15u;
+  while (!pending.empty()) {
+    Range range = pending.back();
+    pending.pop_back();
+    while (range.last - range.first > 16) {
+      if (range.depth-- <= 0) {
+        std::make_heap(range.first, range.last);
+        std::sort_heap(range.first, range.last);
+        range.first = range.last;
+        break;
+      }
+      const auto size = static_cast<std::uint64_t>(range.last - range.first);
+      const auto pick = [&seed, &range, size]() -> const Grant& {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        return range.first[static_cast<std::ptrdiff_t>((seed >> 33) % size)];
+      };
+      const Grant a = pick(), b = pick(), c = pick();
+      const Grant pivot = a < b ? (b < c ? b : (a < c ? c : a)) : (a < c ? a : (b < c ? c : b));
+      // Hoare's partition: [first, j) holds no grant above the pivot and
+      // [j, last) none below it; both are non-empty.
+      GrantIterator i = range.first - 1, j = range.last;
+      for (;;) {
+        do ++i;
+        while (*i < pivot);
+        do --j;
+        while (pivot < *j);
+        if (!(i < j)) break;
+        std::iter_swap(i, j);
+      }
+      ++j;
+      // The shorter side is split next, the longer one later.
+      if (j - range.first < range.last - j) {
+        pending.push_back(Range{j, range.last, range.depth});
+        range.last = j;
+      } else {
+        pending.push_back(Range{range.first, j, range.depth});
+        range.first = j;
+      }
+    }
+    if (range.last - range.first > 1) std::sort(range.first, range.last);
+  }
+}
+
 }  // namespace
 
 // Adds the entries of a document as grants; consecutive entries for the
@@ -216,7 +271,7 @@ PrivilegeIndex PrivilegeIndexBuilder::Build() {
     if (grant->name != kNone) grant->name = rank[grant->name];
   }
   rank = std::vector<Id>();
-  std::sort(begin, end);
+  SortGrants(begin, end);
 
   // Count what the index holds, so that each table is made at its size.
   std::size_t lists = 0, privileges = 0;
