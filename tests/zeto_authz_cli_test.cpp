@@ -142,7 +142,11 @@ TEST_F(ZetoAuthzCliTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(0, help.status);
   EXPECT_EQ(0u, help.out.rfind("Usage:\n  zeto-authz check-metadata", 0)) << help.out;
   EXPECT_EQ("", help.err);
-  EXPECT_EQ(help.out, Tool({"authorize", "--help"}).out);
+  // A subcommand's --help is its own usage.
+  const ToolRun authorize = Tool({"authorize", "--help"});
+  EXPECT_EQ(0, authorize.status);
+  EXPECT_EQ(0u, authorize.out.rfind("Usage:\n  zeto-authz authorize --metadata", 0))
+      << authorize.out;
 
   const ToolRun version = Tool({"--version"});
   EXPECT_EQ(0, version.status);
@@ -222,6 +226,12 @@ TEST_F(ZetoAuthzCliTest, CasesRunnerReportsWhatDiffered) {
     ]})");
   const ToolRun run = Tool({"test", cases});
   EXPECT_EQ(1, run.status) << run.err;
+  // Each failure is followed by its explanation, indented; here only the
+  // case lines.
+  Lines caseLines;
+  for (const std::string& line : run.OutLines()) {
+    if (line.rfind("  ", 0) != 0) caseLines.push_back(line);
+  }
   EXPECT_EQ(
       (Lines{"ok - passes",
              "not ok - wrong outcome: expected allowed, got refused: Unauthorized "
@@ -230,7 +240,7 @@ TEST_F(ZetoAuthzCliTest, CasesRunnerReportsWhatDiffered) {
              "not ok - wrong messages: expected messages [zeto.authz.error.no.user], got "
              "[zeto.authz.error.no.privs]",
              "not ok - refusal expected: expected refused, got allowed", "1 passed, 4 failed"}),
-      run.OutLines());
+      caseLines);
 }
 
 TEST_F(ZetoAuthzCliTest, CasesFileProblemsNameFileAndCase) {
@@ -272,7 +282,7 @@ TEST_F(ZetoAuthzCliTest, AuthorizeAllowedWithExplanation) {
   EXPECT_EQ((Lines{"allowed", "user: alice",
                    R"(input: struct {payment: struct {account: string "acct-7"}})",
                    "schemes: com.example.password, com.example.token",
-                   "requires: Billing.Charge on shop.orders.Billing.charge (operation "
+                   "requires: Billing.Charge on shop.orders.Billing.charge (own list of "
                    "shop.orders.Billing.charge)",
                    "requires: Account.Use on acct-7 (path charge.payment.account)"}),
             run.OutLines());
@@ -299,12 +309,18 @@ TEST_F(ZetoAuthzCliTest, AuthorizeRefusalListsMessagesAndWhatWasMissing) {
       "user",
       lines[1]);
   EXPECT_EQ(
-      "requires: Orders.Create on shop.orders.Orders.create (operation "
+      "requires: Orders.Create on shop.orders.Orders.create (own list of "
       "shop.orders.Orders.create)",
       lines[5]);
   EXPECT_EQ("requires: Product.Sell on sku-400 (path create.order.items.sku)", lines[8]);
-  EXPECT_EQ("missing: Product.Sell on sku-300 (path create.order.items.sku)", lines[9]);
-  EXPECT_EQ("missing: Product.Sell on sku-400 (path create.order.items.sku)", lines[10]);
+  EXPECT_EQ(
+      "missing: Product.Sell on sku-300 (path create.order.items.sku); bob holds nothing on "
+      "sku-300",
+      lines[9]);
+  EXPECT_EQ(
+      "missing: Product.Sell on sku-400 (path create.order.items.sku); bob holds nothing on "
+      "sku-400",
+      lines[10]);
 
   // Without --explain only the decision; at detail 0 the checker names nothing.
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2), Authorize(call).OutLines());
@@ -368,16 +384,20 @@ TEST_F(ZetoAuthzCliTest, ExplainTellsWhyNoCheckWasMade) {
       {{"--operation", "shop.status.Health.get", "--anonymous", "shop.status.Health.get"},
        {"schemes: none; the operation is anonymous", "requires: nothing looked at"}},
       {{"--operation", "shop.catalog.Products.browse"},
-       {"schemes: com.example.noauth", "requires: nothing"}},
+       {"schemes: com.example.noauth", "requires: nothing",
+        "note: nothing is required, so a call without a user passes here unless the "
+        "require-user filter stops it"}},
       {{"--operation", "shop.orders.Billing.charge", "--input", R"({"payment": {"account": 7}})"},
        {"schemes: com.example.password, com.example.token",
-        "requires: unknown; the arguments could not be read"}},
+        "requires: unknown; the arguments could not be read",
+        "error: path charge.payment.account: IntegerValue not supported"}},
       // A path that reaches nothing is only a note; the call is still decided.
       {{"--operation", "shop.orders.Billing.charge", "--input", R"({"payment": {}})"},
        {"schemes: com.example.password, com.example.token",
-        "requires: Billing.Charge on shop.orders.Billing.charge (operation "
+        "requires: Billing.Charge on shop.orders.Billing.charge (own list of "
         "shop.orders.Billing.charge)",
-        "note: Error occurred while extracting arguments: Field 'account' not found."}},
+        "note: path charge.payment.account reached nothing: Field 'account' not found.",
+        "check: not made; the call has no user"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call[1]);

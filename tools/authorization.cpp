@@ -7,6 +7,8 @@
 #include <list>
 
 #include "authz/filter/async_authz_filter.h"
+#include "authz/filter/require_user_authz.h"
+#include "authz/filter/require_user_config.h"
 #include "authz/privilege_checker_impl.h"
 #include "document_loading.h"
 #include "framework/activation.h"
@@ -44,6 +46,27 @@ class RecordingProvider : public Core::AsyncApiProvider {
     resultCb(Core::MethodResult::GetOutputInstance(Data::VoidValue::GetInstance()),
              Zeto::Progress{0, 1, 1}, Core::AsyncApiResultCb::Continuation());
   }
+};
+
+// Passes every call on to the next provider and notes that one came by.
+class PassingProvider : public Core::AsyncApiProvider {
+ public:
+  explicit PassingProvider(std::shared_ptr<Core::AsyncApiProvider> next) : next_(std::move(next)) {}
+
+  bool reached = false;
+
+  // Zeto::Core::AsyncApiProvider
+  std::string ToString() const override { return "zeto-authz passing provider"; }
+  void Invoke(const std::shared_ptr<const Core::MethodIdentifier>& method,
+              const std::shared_ptr<const Data::DataValue>& input,
+              const std::shared_ptr<Core::AsyncActivation>& activation,
+              const Core::AsyncApiResultCb& resultCb) override {
+    reached = true;
+    next_->Invoke(method, input, activation, resultCb);
+  }
+
+ private:
+  std::shared_ptr<Core::AsyncApiProvider> next_;
 };
 
 // What the checker was asked and answered during one call.
@@ -143,21 +166,20 @@ Authorization BuildAuthorization(const AuthorizationSettings& settings) {
       FailToLoad(path, "metadata document", messages);
     }
   }
-  PrivilegeMap map;
+  auto map = std::make_shared<PrivilegeMap>();
   stream = privileges.begin();
   for (const std::string& path : settings.privilegeFiles) {
     std::list<BaseMessage> messages;
-    if (!LoadPrivileges(*stream++, map, messages)) {
+    if (!LoadPrivileges(*stream++, *map, messages)) {
       FailToLoad(path, "privilege document", messages);
     }
   }
   if (settings.detail == 0) {
-    authorization.checker =
-        PrivilegeCheckerImpl<InfoLevel::VerdictOnly>::GetInstance(std::move(map));
+    authorization.checker = PrivilegeCheckerImpl<InfoLevel::VerdictOnly>::GetInstance(*map);
   } else {
-    authorization.checker =
-        PrivilegeCheckerImpl<InfoLevel::MissingPrivileges>::GetInstance(std::move(map));
+    authorization.checker = PrivilegeCheckerImpl<InfoLevel::MissingPrivileges>::GetInstance(*map);
   }
+  authorization.privileges = std::move(map);
   return authorization;
 }
 
@@ -182,6 +204,14 @@ Decision Decide(const Authorization& authorization, const Call& call) {
   auto checker = std::make_shared<RecordingChecker>(authorization.checker, record);
   auto filter = std::make_shared<Filter::AsyncAuthzFilter>(executor, next, authorization.model,
                                                            checker, authorization.logger);
+  auto probe = std::make_shared<PassingProvider>(filter);
+  std::shared_ptr<Core::AsyncApiProvider> chain = probe;
+  if (call.requireUser) {
+    auto config = std::make_shared<Filter::RequireUserConfig>();
+    config->required.insert(call.interfaceName);
+    chain =
+        std::make_shared<Filter::RequireUserAuthz>(executor, config, probe, authorization.logger);
+  }
 
   auto activation = std::make_shared<Core::AsyncActivation>();
   if (call.hasUser) {
@@ -198,7 +228,7 @@ Decision Decide(const Authorization& authorization, const Call& call) {
       };
   auto method = std::make_shared<const Core::MethodIdentifier>(call.interfaceName, call.methodName);
 
-  filter->Invoke(method, call.input, activation, resultCb);
+  chain->Invoke(method, call.input, activation, resultCb);
   while (!jobs->empty()) {
     std::function<void()> job = std::move(jobs->front());
     jobs->pop_front();
@@ -210,6 +240,7 @@ Decision Decide(const Authorization& authorization, const Call& call) {
                     " times instead of once");
   }
   Decision decision;
+  decision.authorizationReached = probe->reached;
   decision.checkerConsulted = record->consulted;
   decision.checked = record->checked;
   decision.missing = record->missing;

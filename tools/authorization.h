@@ -2,7 +2,9 @@
 // Authorization is what the tool decides calls with: the model and the
 // checker built from the documents by the library's own loaders, and the
 // library's AsyncAuthzFilter, which every call goes through in front of a
-// next provider that only records that the call reached it.
+// next provider that only records that the call reached it. A call may ask
+// for the library's RequireUserAuthz in front of the authorization filter,
+// so that its decision is the whole chain's.
 #ifndef TOOLS_AUTHORIZATION_H_
 #define TOOLS_AUTHORIZATION_H_
 
@@ -15,6 +17,7 @@
 #include "authz/authz_info.h"
 #include "authz/method_collection_privilege.h"
 #include "authz/privilege_checker.h"
+#include "authz/privilege_map.h"
 #include "framework/data_value.h"
 #include "framework/logger.h"
 
@@ -34,6 +37,7 @@ struct AuthorizationSettings {
 struct Authorization {
   std::shared_ptr<AuthzInfo> model;
   std::shared_ptr<PrivilegeChecker> checker;
+  std::shared_ptr<const PrivilegeMap> privileges;  // what the checker was made from
   std::shared_ptr<Log::Logger> logger;
   int detail = 1;
 };
@@ -52,12 +56,19 @@ struct Call {
   bool hasUser = false;  // false: the activation carries no authentication data
   std::string user;
   std::shared_ptr<const Data::DataValue> input;
+  // True: the require-user filter, configured so that the call's interface
+  // requires a caller, stands in front of the authorization filter.
+  bool requireUser = false;
 };
 
 struct Decision {
   bool allowed = false;
   std::string error;  // after a refusal: "Unauthorized", "OperationNotFound" or the error's name
   std::vector<std::pair<std::string, std::string>> messages;  // the error's (id, default text)
+
+  // False when the require-user filter refused the call before the
+  // authorization filter saw it.
+  bool authorizationReached = true;
 
   // The checker's part, when the filter consulted it: the requirements it
   // was given and, at detail 1 after a refusal, what was missing.

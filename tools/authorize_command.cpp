@@ -46,6 +46,7 @@ int RunAuthorize(const Options& options, std::ostream& out) {
   call.hasUser = options.hasUser;
   call.user = options.user;
   call.input = ReadInput(options);
+  call.requireUser = options.requireUser;
 
   AuthorizationSettings settings;
   settings.metadataFiles = options.metadata;

@@ -87,8 +87,9 @@ TestCase ReadCase(const JsonNode& node, const std::string& file, std::size_t num
   }
   const JsonNode* name = node.Find("name");
   if (name && name->kind == JsonNode::Kind::String) where += " (\"" + Printable(name->text) + "\")";
-  const ObjectReader reader(node, where,
-                            {"name", "operation", "user", "input", "expect", "error", "messages"});
+  const ObjectReader reader(
+      node, where,
+      {"name", "operation", "user", "input", "expect", "error", "messages", "requireUser"});
 
   TestCase c;
   c.name = reader.Text("name", reader.Required("name"));
@@ -99,6 +100,13 @@ TestCase ReadCase(const JsonNode& node, const std::string& file, std::size_t num
   if (const JsonNode* user = reader.Optional("user")) {
     c.hasUser = true;
     c.user = reader.Text("user", *user);
+  }
+  if (const JsonNode* requireUser = reader.Optional("requireUser")) {
+    if (requireUser->kind != JsonNode::Kind::Boolean) {
+      reader.Fail("\"requireUser\" must be true or false, not " +
+                  std::string(KindName(requireUser->kind)));
+    }
+    c.requireUser = requireUser->boolean;
   }
   if (const JsonNode* input = reader.Optional("input")) {
     std::string error;

@@ -7,7 +7,7 @@
 //    "anonymousOperations": ["shop.status.Health.get"],
 //    "cases": [{"name": "...", "operation": "shop.orders.Billing.charge", "user": "u1",
 //               "input": {...}, "expect": "refused", "error": "Unauthorized",
-//               "messages": ["zeto.authz.error.no.user"]}]}
+//               "messages": ["zeto.authz.error.no.user"], "requireUser": true}]}
 //
 // Document paths are relative to the cases file. A member the format does
 // not know is refused, so that a misspelt expectation cannot pass unseen.
@@ -38,6 +38,9 @@ struct TestCase {
   std::string error;  // "Unauthorized" or "OperationNotFound"
   bool hasMessages = false;
   std::vector<std::string> messages;  // message ids, in order
+  // "requireUser": true puts the require-user filter, with the case's
+  // interface requiring a caller, in front of the authorization filter.
+  bool requireUser = false;
 };
 
 struct CasesFile {

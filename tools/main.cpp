@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "authz/version.h"
+#include "command_help.h"
 #include "commands.h"
+#include "completion.h"
 #include "options.h"
 #include "tool_error.h"
 #include "usage.h"
@@ -21,7 +23,14 @@ int Run(const std::vector<std::string>& arguments) {
   const Options options = ParseOptions(arguments);
   switch (options.subcommand) {
     case Subcommand::Help:
-      std::cout << kUsage;
+      if (const CommandHelp* command = FindCommand(options.topic)) {
+        std::cout << CommandUsage(*command);
+      } else {
+        std::cout << kUsage;
+      }
+      return 0;
+    case Subcommand::Completion:
+      std::cout << (options.topic == "zsh" ? ZshCompletion() : BashCompletion());
       return 0;
     case Subcommand::Version:
       std::cout << "zeto-authz " << Zeto::Authz::Version() << "\n";

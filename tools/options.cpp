@@ -2,6 +2,7 @@
 #include "options.h"
 
 #include <cstddef>
+#include <cstdlib>
 
 #include "printable.h"
 #include "tool_error.h"
@@ -14,6 +15,8 @@ namespace {
 
 const char* NameOf(Subcommand subcommand) {
   switch (subcommand) {
+    case Subcommand::Completion:
+      return "completion";
     case Subcommand::CheckMetadata:
       return "check-metadata";
     case Subcommand::CheckPrivileges:
@@ -32,6 +35,34 @@ const char* NameOf(Subcommand subcommand) {
       return "--version";
   }
   return "";
+}
+
+// The subcommand that `name` names; false for anything else.
+bool SubcommandNamed(const std::string& name, Subcommand& subcommand) {
+  for (const Subcommand candidate :
+       {Subcommand::CheckMetadata, Subcommand::CheckPrivileges, Subcommand::Authorize,
+        Subcommand::Test, Subcommand::Lint, Subcommand::Fmt, Subcommand::Completion}) {
+    if (name == NameOf(candidate)) {
+      subcommand = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A percentage: decimal digits with at most one ".", from 0 to 100.
+bool ReadPercent(const std::string& text, double& percent) {
+  if (text.empty() || text.size() > 12 || text.front() == '.' || text.back() == '.') return false;
+  bool dot = false;
+  for (const char c : text) {
+    if (c == '.' && !dot) {
+      dot = true;
+    } else if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  percent = std::strtod(text.c_str(), nullptr);
+  return percent >= 0 && percent <= 100;
 }
 
 // A small non-negative number written in decimal digits only.
@@ -62,18 +93,12 @@ class Parser {
       options_.subcommand = Subcommand::Version;
       return;
     }
-    if (first == "check-metadata") {
-      options_.subcommand = Subcommand::CheckMetadata;
-    } else if (first == "check-privileges") {
-      options_.subcommand = Subcommand::CheckPrivileges;
-    } else if (first == "authorize") {
-      options_.subcommand = Subcommand::Authorize;
-    } else if (first == "test") {
-      options_.subcommand = Subcommand::Test;
-    } else if (first == "lint") {
-      options_.subcommand = Subcommand::Lint;
-    } else if (first == "fmt") {
-      options_.subcommand = Subcommand::Fmt;
+    if (first == "help") {
+      ReadHelp();
+      return;
+    }
+    if (SubcommandNamed(first, options_.subcommand)) {
+      // read below
     } else if (!first.empty() && first[0] == '-') {
       throw UsageError("unknown option '" + OptionName(first) + "' before the subcommand");
     } else {
@@ -87,6 +112,22 @@ class Parser {
   // The option's name without any "=value", which may hold anything.
   static std::string OptionName(const std::string& argument) {
     return Printable(argument.substr(0, argument.find('=')));
+  }
+
+  // help [SUBCOMMAND]
+  void ReadHelp() {
+    options_.subcommand = Subcommand::Help;
+    if (arguments_.size() > 2) throw UsageError("help takes at most one SUBCOMMAND");
+    if (arguments_.size() == 1) return;
+    Subcommand topic = Subcommand::Help;
+    if (arguments_[1] == "--help" || arguments_[1] == "-h") {
+      options_.topic = "help";
+      return;
+    }
+    if (arguments_[1] != "help" && !SubcommandNamed(arguments_[1], topic)) {
+      throw UsageError("help: unknown subcommand '" + Printable(arguments_[1]) + "'");
+    }
+    options_.topic = arguments_[1];
   }
 
   void ReadRest() {
@@ -103,6 +144,7 @@ class Parser {
       }
       if (argument == "--help" || argument == "-h") {
         options_.subcommand = Subcommand::Help;
+        options_.topic = NameOf(subcommand());
         help_ = true;
         continue;
       }
@@ -117,6 +159,7 @@ class Parser {
   void Option() {
     const Subcommand sub = subcommand();
     const bool authorize = sub == Subcommand::Authorize;
+    const bool test = sub == Subcommand::Test;
     if (name_ == "--metadata" && authorize) {
       options_.metadata.push_back(Value());
     } else if (name_ == "--privileges" && (authorize || sub == Subcommand::Lint)) {
@@ -142,15 +185,41 @@ class Parser {
       const std::string value = Value();
       if (value != "0" && value != "1") throw UsageError("--detail takes 0 or 1");
       options_.detail = value == "1" ? 1 : 0;
-    } else if (name_ == "--explain" && authorize) {
-      if (hasInlineValue_) throw UsageError("--explain takes no value");
-      options_.explain = true;
+    } else if (name_ == "--explain" && (authorize || test)) {
+      Flag(options_.explain);
+    } else if (name_ == "--require-user" && authorize) {
+      Flag(options_.requireUser);
+    } else if (name_ == "--format" && test) {
+      Once(seenFormat_);
+      options_.format = Value();
+      if (options_.format != "text" && options_.format != "tap" && options_.format != "junit" &&
+          options_.format != "json") {
+        throw UsageError("--format takes text, tap, junit or json");
+      }
+    } else if (name_ == "--coverage" && test) {
+      Flag(options_.coverage);
+    } else if (name_ == "--coverage-format" && test) {
+      Once(seenCoverageFormat_);
+      options_.coverageFormat = Value();
+      if (options_.coverageFormat != "text" && options_.coverageFormat != "json") {
+        throw UsageError("--coverage-format takes text or json");
+      }
+      options_.coverage = true;
+    } else if (name_ == "--threshold" && test) {
+      Once(options_.hasThreshold);
+      if (!ReadPercent(Value(), options_.threshold)) {
+        throw UsageError("--threshold takes a percentage from 0 to 100");
+      }
+      options_.coverage = true;
+    } else if (name_ == "--run" && test) {
+      Once(options_.hasRun);
+      options_.run = Value();
     } else if (name_ == "--no-authentication-scheme" &&
                (authorize || sub == Subcommand::CheckMetadata || sub == Subcommand::Lint)) {
       Once(options_.hasNoAuthenticationScheme);
       options_.noAuthenticationScheme = Value();
     } else if (name_ == "--log-level" && sub != Subcommand::CheckPrivileges &&
-               sub != Subcommand::Lint && sub != Subcommand::Fmt) {
+               sub != Subcommand::Lint && sub != Subcommand::Fmt && sub != Subcommand::Completion) {
       bool seen = options_.logLevel >= 0;
       Once(seen);
       if (!ReadLevel(Value(), options_.logLevel)) {
@@ -184,13 +253,15 @@ class Parser {
 
   // The subcommand named on the command line (even after a --help).
   Subcommand subcommand() const {
-    const std::string& first = arguments_[0];
-    if (first == "lint") return Subcommand::Lint;
-    if (first == "fmt") return Subcommand::Fmt;
-    if (first == "check-metadata") return Subcommand::CheckMetadata;
-    if (first == "check-privileges") return Subcommand::CheckPrivileges;
-    if (first == "authorize") return Subcommand::Authorize;
-    return Subcommand::Test;
+    Subcommand sub = Subcommand::Test;
+    SubcommandNamed(arguments_[0], sub);
+    return sub;
+  }
+
+  // An option that takes no value.
+  void Flag(bool& flag) {
+    if (hasInlineValue_) throw UsageError(Printable(name_) + " takes no value");
+    flag = true;
   }
 
   void Once(bool& seen) {
@@ -215,6 +286,15 @@ class Parser {
     if (sub == Subcommand::Test && !options_.files.empty()) {
       throw UsageError("test takes one cases file");
     }
+    if (sub == Subcommand::Completion) {
+      if (help_) return;
+      if (!options_.topic.empty()) throw UsageError("completion takes one shell name");
+      if (argument != "bash" && argument != "zsh") {
+        throw UsageError("completion takes bash or zsh");
+      }
+      options_.topic = argument;
+      return;
+    }
     options_.files.push_back(argument);
   }
 
@@ -236,6 +316,9 @@ class Parser {
       case Subcommand::Fmt:
         if (options_.files.empty()) throw UsageError("fmt needs at least one FILE");
         break;
+      case Subcommand::Completion:
+        if (options_.topic.empty()) throw UsageError("completion needs a shell: bash or zsh");
+        break;
       case Subcommand::Authorize:
         if (options_.metadata.empty()) throw UsageError("authorize needs --metadata FILE");
         if (options_.privileges.empty()) throw UsageError("authorize needs --privileges FILE");
@@ -255,6 +338,7 @@ class Parser {
   bool seenOperation_ = false;
   bool seenDetail_ = false;
   bool seenFormat_ = false;
+  bool seenCoverageFormat_ = false;
   bool seenFmtMode_ = false;
   bool help_ = false;
 };

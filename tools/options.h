@@ -12,7 +12,17 @@ namespace Zeto {
 namespace Authz {
 namespace Tool {
 
-enum class Subcommand { Help, Version, CheckMetadata, CheckPrivileges, Authorize, Test, Lint, Fmt };
+enum class Subcommand {
+  Help,
+  Version,
+  CheckMetadata,
+  CheckPrivileges,
+  Authorize,
+  Test,
+  Lint,
+  Fmt,
+  Completion
+};
 
 // What fmt does with each file.
 enum class FmtMode { Print, Write, Check, Diff };
@@ -32,7 +42,7 @@ struct Options {
   std::string input;  // JSON text, or "@" and a file name
   std::vector<std::string> anonymousOperations;
   int detail = 1;
-  bool explain = false;
+  bool explain = false;  // also test
 
   // authorize, check-metadata
   bool hasNoAuthenticationScheme = false;
@@ -47,6 +57,22 @@ struct Options {
 
   // check-metadata, authorize, test; -1: no log
   int logLevel = -1;
+
+  // authorize: the require-user filter in front of the authorization filter
+  bool requireUser = false;
+
+  // test
+  std::string format = "text";  // text, tap, junit or json
+  bool coverage = false;
+  std::string coverageFormat = "text";  // text or json; implies coverage
+  bool hasThreshold = false;            // implies coverage
+  double threshold = 0;                 // percent, 0 to 100
+  bool hasRun = false;
+  std::string run;  // a regular expression (ECMAScript) searched in case names
+
+  // help: the subcommand asked about (empty: the whole tool);
+  // completion: the shell (bash or zsh)
+  std::string topic;
 };
 
 // Reads the arguments after the program name.
