@@ -31,8 +31,10 @@ class MapSink {
   MapSink(PrivilegeMap& map, std::streamsize bytes) : map_(map) {
     // An entry takes at least 30 characters and most objects have several:
     // a table for one object in 256 characters is rarely too small and
-    // never much too large.
-    if (bytes > 0) map_.reserve(static_cast<std::size_t>(bytes / 256));
+    // never much too large. What waits may also be text after the document,
+    // so the table made ahead stays below 8 MiB; it grows as usual beyond.
+    constexpr std::streamsize kMostAhead = std::streamsize{1} << 20;
+    if (bytes > 0) map_.reserve(static_cast<std::size_t>(std::min(bytes / 256, kMostAhead)));
   }
 
   void Object(const std::string& objectId) {
