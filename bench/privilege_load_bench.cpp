@@ -7,12 +7,11 @@
 // the end as a ratio to RapidJSON parsing the same bytes from memory with
 // the loader's own flags, in the same run.
 //
-// Between iterations, while the timer is stopped, what an iteration built is
-// released and the allocator's free lists are merged and given back
-// (malloc_trim), so that every iteration starts from the same allocator
-// state: otherwise each load also pays for sorting out the millions of small
-// blocks the previous iteration freed, by an amount that depends on which
-// benchmark ran before.
+// What an iteration built is released with the timer stopped, so the next
+// load reuses that memory, as a service's reload does. The allocator's state
+// then depends on what ran before: run the benchmarks one after another
+// (the default) for each load after a load of its own kind, or with
+// --benchmark_enable_random_interleaving=true for loads after other kinds.
 //
 //   privilege_load_bench --benchmark_repetitions=5
 #include <algorithm>
@@ -43,8 +42,6 @@ namespace {
 
 using Zeto::Authz::InfoLevel;
 
-// Called with the timer stopped, after an iteration released what it built.
-void SettleAllocator() { malloc_trim(0); }
 using Zeto::Authz::PrivilegeCheckerImpl;
 using Zeto::Authz::PrivilegeMap;
 
@@ -74,7 +71,6 @@ void BM_ParseFromMemory(benchmark::State& state) {
     benchmark::DoNotOptimize(document->HasParseError());
     state.PauseTiming();  // like the loads: what was made is released untimed
     document.reset();
-    SettleAllocator();
     state.ResumeTiming();
   }
   Bytes(state, text);
@@ -91,7 +87,6 @@ void BM_Load(benchmark::State& state) {
     if (!LoadFn(stream, *map, messages)) state.SkipWithError("the document did not load");
     state.PauseTiming();
     map.reset();
-    SettleAllocator();
     state.ResumeTiming();
   }
   Bytes(state, text);
@@ -115,7 +110,6 @@ template <bool kTrustSorted>
 void BM_CheckerFromLoadedMap(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    SettleAllocator();
     PrivilegeMap map = LoadedMap(Grants(state));
     state.ResumeTiming();
     std::shared_ptr<Zeto::Authz::PrivilegeChecker> checker;
@@ -128,7 +122,6 @@ void BM_CheckerFromLoadedMap(benchmark::State& state) {
     benchmark::DoNotOptimize(checker.get());
     state.PauseTiming();
     checker.reset();
-    SettleAllocator();
     state.ResumeTiming();
   }
 }
@@ -138,7 +131,6 @@ void BM_CheckerFromLoadedMap(benchmark::State& state) {
 void BM_ReleaseMap(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    SettleAllocator();
     auto map = std::make_unique<PrivilegeMap>(LoadedMap(Grants(state)));
     state.ResumeTiming();
     map.reset();
@@ -156,7 +148,6 @@ void BM_BuildIndex(benchmark::State& state) {
     auto index = std::make_unique<Zeto::Authz::PrivilegeIndex>(builder.Build());
     state.PauseTiming();
     index.reset();
-    SettleAllocator();
     state.ResumeTiming();
   }
   Bytes(state, text);
@@ -173,7 +164,6 @@ Zeto::Authz::PrivilegeIndex BuiltIndex(std::size_t grants) {
 void BM_ReleaseIndex(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    SettleAllocator();
     auto index = std::make_unique<Zeto::Authz::PrivilegeIndex>(BuiltIndex(Grants(state)));
     state.ResumeTiming();
     index.reset();
