@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <istream>
 #include <list>
-#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
