@@ -74,6 +74,13 @@ int Measure(const std::string& how, std::size_t grants) {
       static_cast<double>(peak) / static_cast<double>(steady),
       static_cast<double>(peak - before) * perGrant,
       static_cast<double>(steady - before) * perGrant, before);
+  if (how == "index") {
+    std::printf(
+        "      the index itself holds %zu KiB (%.0f B per grant); the rest of its steady size "
+        "is memory the build freed and the allocator kept\n",
+        index.MemoryBytes() / 1024,
+        static_cast<double>(index.MemoryBytes()) / static_cast<double>(grants));
+  }
   return 0;
 }
 
