@@ -2,6 +2,7 @@
 #include "authz/filter/async_authz_filter.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <utility>
@@ -14,6 +15,8 @@
 #include "authz/filter/privilege_check_job.h"
 #include "authz/internal/log_line.h"
 #include "authz/method_collection_privilege.h"
+#include "filter/call_requirements.h"
+#include "filter/thread_owners.h"
 #include "framework/std_errors.h"
 #include "messages/base_message.h"
 #include "messages/message.h"
@@ -29,6 +32,26 @@ using Com::Brenex::Zeto::Std::Errors::Unauthorized;
 constexpr char kMetadataRequiredId[] = "zeto.authentication.metadata.required";
 constexpr char kNoUserId[] = "zeto.authz.error.no.user";
 
+// What the check job and its completion hold of the filter.
+struct CallParts {
+  Executor executor;
+  std::shared_ptr<Core::AsyncApiProvider> nextProvider;
+  std::shared_ptr<Log::Logger> logger;
+};
+
+// The completion's executor: hands jobs to the filter's executor, which it
+// holds through the owner of the thread that made the completion.
+struct PartsExecutor {
+  std::shared_ptr<const CallParts> parts;
+  void operator()(std::function<void()> job) const { parts->executor(std::move(job)); }
+};
+
+std::shared_ptr<PublishedServingState> FixedState(std::shared_ptr<AuthzInfo> authzInfo,
+                                                  std::shared_ptr<PrivilegeChecker> checker) {
+  return std::make_shared<PublishedServingState>(
+      ServingState::Make(std::move(authzInfo), std::move(checker)));
+}
+
 }  // namespace
 
 AsyncAuthzFilter::AsyncAuthzFilter(Executor executor,
@@ -36,11 +59,22 @@ AsyncAuthzFilter::AsyncAuthzFilter(Executor executor,
                                    std::shared_ptr<AuthzInfo> authzInfo,
                                    std::shared_ptr<PrivilegeChecker> privilegeChecker,
                                    std::shared_ptr<Log::Logger> logger)
+    : AsyncAuthzFilter(std::move(executor), std::move(nextProvider),
+                       FixedState(std::move(authzInfo), std::move(privilegeChecker)),
+                       std::move(logger)) {}
+
+AsyncAuthzFilter::AsyncAuthzFilter(Executor executor,
+                                   std::shared_ptr<Core::AsyncApiProvider> nextProvider,
+                                   std::shared_ptr<PublishedServingState> servingState,
+                                   std::shared_ptr<Log::Logger> logger)
     : executor(std::move(executor)),
       nextProvider(std::move(nextProvider)),
-      authzInfo(std::move(authzInfo)),
-      privilegeChecker(std::move(privilegeChecker)),
-      logger(std::move(logger)) {}
+      servingState(std::move(servingState)),
+      logger(std::move(logger)),
+      callParts(std::make_unique<Detail::ThreadOwners>(
+          std::make_shared<const CallParts>(
+              CallParts{this->executor, this->nextProvider, this->logger}),
+          Detail::ThreadOwners::Kind::kFixed)) {}
 
 AsyncAuthzFilter::~AsyncAuthzFilter() = default;
 
@@ -51,12 +85,16 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
                               const std::shared_ptr<const Data::DataValue>& input,
                               const std::shared_ptr<Core::AsyncActivation>& activation,
                               const Core::AsyncApiResultCb& resultCb) {
+  // The one operation identifier of the call.
   const std::string methodName = method->ToString();
   LogLine(logger, 0, "Authz::Invoke method: ", methodName);
 
-  const AuthnSchemasConfig& authnSchemas = authzInfo->authnSchemas;
-  std::vector<std::string> schemes;
-  if (!authnSchemas.FindSchema(methodName, schemes)) {
+  // The call is decided against this state only, and keeps it alive.
+  std::shared_ptr<const AuthzInfo> model;
+  const std::shared_ptr<const ServingState> state = servingState->currentForThisThread(model);
+  const AuthnSchemasConfig& authnSchemas = state->GetAuthzInfo()->authnSchemas;
+  const std::vector<std::string>* const schemes = state->FindSchemes(methodName);
+  if (schemes == nullptr) {
     if (authnSchemas.anonymousOperations.count(methodName) != 0) {
       LogLine(logger, 1, methodName, " implicitly allows anonymous access.");
       nextProvider->Invoke(method, input, activation, resultCb);
@@ -70,11 +108,9 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
   }
 
   std::vector<MethodCollectionPrivilege> privileges;
-  const auto perArgument =
-      authzInfo->GetMethodPrivilegeSpec(method, std::back_inserter(privileges));
   std::list<BaseMessage> messages;
-  if (!AuthzInfo::ExtractFromArguments(perArgument, input, std::back_inserter(privileges),
-                                       messages)) {
+  if (!Detail::CollectRequirements(*state, model, *method, methodName, input, privileges,
+                                   messages)) {
     executor(GenError<Unauthorized>{resultCb, std::move(messages)});
     return;
   }
@@ -93,8 +129,8 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
 
   std::string user = Core::ActivationHelpers::ExtractUsername(activation);
   if (user.empty()) {
-    const bool anonymous = std::find(schemes.begin(), schemes.end(),
-                                     authnSchemas.noAuthenticationScheme) != schemes.end();
+    const bool anonymous = std::find(schemes->begin(), schemes->end(),
+                                     authnSchemas.noAuthenticationScheme) != schemes->end();
     if (anonymous) {
       LogLine(logger, 3, methodName,
               ": authn/authz mismatch. Allows anonymous access but requires privileges!");
@@ -105,11 +141,23 @@ void AsyncAuthzFilter::Invoke(const std::shared_ptr<const Core::MethodIdentifier
   }
 
   // The job owns copies of everything it touches: it may run after Invoke
-  // has returned, on a thread the executor chooses.
-  PrivilegeCheckCompletion completion{method,       input,  activation, resultCb,
-                                      nextProvider, logger, user,       executor};
-  executor(PrivilegeCheckJob{privilegeChecker, std::move(user), activation, std::move(privileges),
-                             std::move(completion)});
+  // has returned, on a thread the executor chooses. Each copy shares
+  // ownership with an owner of this thread (of the state, of the filter's
+  // parts), so that it counts on a control block that other threads' calls
+  // leave alone.
+  const auto parts = callParts->ForThisThread<CallParts>();
+  PrivilegeCheckCompletion completion{
+      method,
+      input,
+      activation,
+      resultCb,
+      std::shared_ptr<Core::AsyncApiProvider>(parts, parts->nextProvider.get()),
+      parts->logger ? std::shared_ptr<Log::Logger>(parts, parts->logger.get()) : nullptr,
+      user,
+      PartsExecutor{parts}};
+  executor(PrivilegeCheckJob{
+      std::shared_ptr<PrivilegeChecker>(state, state->GetPrivilegeChecker().get()), std::move(user),
+      activation, std::move(privileges), std::move(completion)});
 }
 
 }  // namespace Filter

@@ -9,8 +9,17 @@
 // Invoke never waits and may run on many threads at once: it forwards
 // synchronously, or hands an error reply or a privilege-check job to the
 // executor. Those jobs own copies of everything they use, so they may run
-// after Invoke has returned and after the filter is gone. The filter's
-// members, and the model, must not change while calls are served.
+// after Invoke has returned and after the filter is gone.
+//
+// The filter decides against a serving state (a model and a checker). Built
+// from a fixed model and checker it serves them for its whole life; built
+// from a PublishedServingState it serves whatever state was published last,
+// each call decided entirely against the state it started with. The model
+// and checker of a state must not change while calls are served.
+//
+// An allowed call counts the references it takes (checker, next provider,
+// logger, executor, privilege lists) on control blocks owned by its own
+// thread, so calls on different threads do not write the same cache lines.
 #ifndef AUTHZ_FILTER_ASYNC_AUTHZ_FILTER_H_
 #define AUTHZ_FILTER_ASYNC_AUTHZ_FILTER_H_
 
@@ -20,6 +29,7 @@
 #include "authz/authz_info.h"
 #include "authz/export.h"
 #include "authz/filter/executor.h"
+#include "authz/filter/published_serving_state.h"
 #include "authz/privilege_checker.h"
 #include "framework/activation.h"
 #include "framework/async_api_provider.h"
@@ -30,6 +40,10 @@
 
 namespace Zeto {
 namespace Authz {
+namespace Detail {
+class ThreadOwners;
+}  // namespace Detail
+
 namespace Filter {
 
 class AUTHZ_EXPORT AsyncAuthzFilter : public Core::AsyncApiProvider,
@@ -41,6 +55,11 @@ class AUTHZ_EXPORT AsyncAuthzFilter : public Core::AsyncApiProvider,
   AsyncAuthzFilter(Executor executor, std::shared_ptr<Core::AsyncApiProvider> nextProvider,
                    std::shared_ptr<AuthzInfo> authzInfo,
                    std::shared_ptr<PrivilegeChecker> privilegeChecker,
+                   std::shared_ptr<Log::Logger> logger);
+  // A filter that decides every call against the state last published in
+  // `servingState` (not null), which the service keeps to publish new ones.
+  AsyncAuthzFilter(Executor executor, std::shared_ptr<Core::AsyncApiProvider> nextProvider,
+                   std::shared_ptr<PublishedServingState> servingState,
                    std::shared_ptr<Log::Logger> logger);
 
   // Zeto::Core::AsyncApiProvider
@@ -54,9 +73,11 @@ class AUTHZ_EXPORT AsyncAuthzFilter : public Core::AsyncApiProvider,
  private:
   const Executor executor;
   const std::shared_ptr<Core::AsyncApiProvider> nextProvider;
-  const std::shared_ptr<AuthzInfo> authzInfo;
-  const std::shared_ptr<PrivilegeChecker> privilegeChecker;
+  const std::shared_ptr<PublishedServingState> servingState;
   const std::shared_ptr<Log::Logger> logger;
+  // Each thread's owner of the executor, next provider and logger that the
+  // check job and its completion hold.
+  const std::unique_ptr<Detail::ThreadOwners> callParts;
 };
 
 }  // namespace Filter

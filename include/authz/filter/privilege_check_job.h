@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "authz/filter/privilege_check_completion.h"
@@ -27,9 +28,19 @@ struct PrivilegeCheckJob {
   std::vector<MethodCollectionPrivilege> privileges;
   PrivilegeCheckCompletion completion;
 
+  // Hands the checker a copy of the completion.
   void operator()() const {
     privilegeChecker->AsyncValidate(user, activation, privileges,
                                     PrivilegeChecker::Completion(completion));
+  }
+  // Run as the executor runs a job (through a std::function, once), the job
+  // hands the checker its completion itself rather than a copy. A job whose
+  // completion was handed on does nothing when it is run again.
+  void operator()() {
+    // Deliberate (see doc/design.md): a check job run a second time does nothing.
+    if (!completion.nextProvider) return;
+    privilegeChecker->AsyncValidate(user, activation, privileges,
+                                    PrivilegeChecker::Completion(std::move(completion)));
   }
 };
 
