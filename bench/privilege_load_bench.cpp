@@ -3,7 +3,9 @@
 // and 92 MB): the event-based loader, the tree loader it replaced, a
 // checker made from the loaded map with and without the check that its
 // lists are sorted, releasing a loaded map, building the compact index from
-// the stream and releasing it, and an allowed check with either checker. Every figure is printed at
+// the stream and releasing it, publishing a serving state in place of one
+// that holds either (which releases the old one on the publishing thread),
+// and an allowed check with either checker. Every figure is printed at
 // the end as a ratio to RapidJSON parsing the same bytes from memory with
 // the loader's own flags, in the same run.
 //
@@ -29,6 +31,9 @@
 #include <rapidjson/document.h>
 
 #include "authz/authz_data_json_parser.h"
+#include "authz/authz_info.h"
+#include "authz/filter/published_serving_state.h"
+#include "authz/filter/serving_state.h"
 #include "authz/privilege_checker_impl.h"
 #include "authz/privilege_index.h"
 #include "authz/privilege_index_builder.h"
@@ -169,6 +174,33 @@ void BM_ReleaseIndex(benchmark::State& state) {
   }
 }
 
+// Publishing a new serving state in place of one whose checker holds the
+// loaded map or the index: with no call in flight, the old state, and with
+// it its checker, is released inside Publish, on the publishing thread. The
+// new checker is made untimed.
+template <bool kIndex>
+void BM_PublishReplacing(benchmark::State& state) {
+  const auto model = std::make_shared<Zeto::Authz::AuthzInfo>();
+  const auto makeState = [&state, &model] {
+    std::shared_ptr<Zeto::Authz::PrivilegeChecker> checker;
+    if (kIndex) {
+      checker = Zeto::Authz::PrivilegeIndexChecker<InfoLevel::MissingPrivileges>::GetInstance(
+          BuiltIndex(Grants(state)));
+    } else {
+      checker = PrivilegeCheckerImpl<InfoLevel::MissingPrivileges>::GetInstance(
+          LoadedMap(Grants(state)), Zeto::Authz::kHeldListsSorted);
+    }
+    return Zeto::Authz::Filter::ServingState::Make(model, checker);
+  };
+  Zeto::Authz::Filter::PublishedServingState published(makeState());
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto next = makeState();
+    state.ResumeTiming();
+    published.Publish(std::move(next));
+  }
+}
+
 // An allowed check against the 1M document: the requirement of one
 // operation on an account object and the same user's second privilege
 // there, for 4096 different (object, user) pairs taken in turn, so that the
@@ -233,6 +265,8 @@ BENCHMARK_TEMPLATE(BM_CheckerFromLoadedMap, false)->Name("BM_CheckerCheckingSort
 BENCHMARK_TEMPLATE(BM_CheckerFromLoadedMap, true)->Name("BM_CheckerTrustingSorted") ZETO_LOAD_ARGS;
 BENCHMARK(BM_ReleaseMap) ZETO_LOAD_ARGS;
 BENCHMARK(BM_ReleaseIndex) ZETO_LOAD_ARGS;
+BENCHMARK_TEMPLATE(BM_PublishReplacing, false)->Name("BM_PublishReplacingMap") ZETO_LOAD_ARGS;
+BENCHMARK_TEMPLATE(BM_PublishReplacing, true)->Name("BM_PublishReplacingIndex") ZETO_LOAD_ARGS;
 
 }  // namespace
 
@@ -258,6 +292,10 @@ int main(int argc, char** argv) {
         {name("BM_ReleaseIndex"), name("BM_BuildIndex"), "release of the index / its build" + at});
     ratios.push_back({name("BM_ReleaseIndex"), name("BM_ReleaseMap"),
                       "release of the index / release of the map" + at});
+    ratios.push_back({name("BM_PublishReplacingMap"), name("BM_Load"),
+                      "publish replacing a map's state / load" + at});
+    ratios.push_back({name("BM_PublishReplacingIndex"), name("BM_BuildIndex"),
+                      "publish replacing an index's state / its build" + at});
   }
   ratios.push_back({"BM_CheckAllowedIndex", "BM_CheckAllowedMap",
                     "allowed check, index / map checker (1000000 grants)"});
