@@ -444,8 +444,8 @@ TEST_F(ReportsTest, FormatOptionsAreChecked) {
   ExpectError(Tool({"test", mixed_, "--format", "tap", "--format", "json"}),
               "--format given twice");
   ExpectError(Tool({"authorize", "--metadata", "m", "--privileges", "p", "--operation", "a.B.c",
-                    "--format", "json"}),
-              "unknown option '--format' for authorize");
+                    "--format", "tap"}),
+              "--format takes text or json");
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "authz/filter/async_authz_filter.h"
 #include "authz/filter/require_user_authz.h"
 #include "authz/filter/require_user_config.h"
+#include "authz/observe/decision_fan_out.h"
 #include "authz/privilege_checker_impl.h"
+#include "decision_keeper.h"
 #include "document_loading.h"
 #include "framework/activation.h"
 #include "framework/async_api_provider.h"
@@ -192,7 +194,8 @@ bool SplitOperation(const std::string& operation, std::string& interfaceName,
   return true;
 }
 
-Decision Decide(const Authorization& authorization, const Call& call) {
+Decision Decide(const Authorization& authorization, const Call& call,
+                const Filter::DecisionReporting& reporting) {
   // Jobs run one after the other on this thread until none is left; a job
   // may hand the executor further jobs (a refusal's reply, say).
   auto jobs = std::make_shared<std::deque<std::function<void()>>>();
@@ -202,15 +205,21 @@ Decision Decide(const Authorization& authorization, const Call& call) {
   auto next = std::make_shared<RecordingProvider>();
   auto record = std::make_shared<CheckRecord>();
   auto checker = std::make_shared<RecordingChecker>(authorization.checker, record);
-  auto filter = std::make_shared<Filter::AsyncAuthzFilter>(executor, next, authorization.model,
-                                                           checker, authorization.logger);
+  // The filters' records are kept for the decision, and reach the caller's
+  // observer too.
+  auto keeper = std::make_shared<DecisionKeeper>();
+  Filter::DecisionReporting reportingAlso = reporting;
+  reportingAlso.observer = std::make_shared<Observe::DecisionFanOut>(
+      std::vector<std::shared_ptr<Observe::DecisionObserver>>{keeper, reporting.observer});
+  auto filter = std::make_shared<Filter::AsyncAuthzFilter>(
+      executor, next, authorization.model, checker, authorization.logger, reportingAlso);
   auto probe = std::make_shared<PassingProvider>(filter);
   std::shared_ptr<Core::AsyncApiProvider> chain = probe;
   if (call.requireUser) {
     auto config = std::make_shared<Filter::RequireUserConfig>();
     config->required.insert(call.interfaceName);
-    chain =
-        std::make_shared<Filter::RequireUserAuthz>(executor, config, probe, authorization.logger);
+    chain = std::make_shared<Filter::RequireUserAuthz>(executor, config, probe,
+                                                       authorization.logger, reportingAlso);
   }
 
   auto activation = std::make_shared<Core::AsyncActivation>();
@@ -240,6 +249,7 @@ Decision Decide(const Authorization& authorization, const Call& call) {
                     " times instead of once");
   }
   Decision decision;
+  if (!keeper->Decisions().empty()) decision.record = keeper->Decisions().back().json;
   decision.authorizationReached = probe->reached;
   decision.checkerConsulted = record->consulted;
   decision.checked = record->checked;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "authz/authz_info.h"
+#include "authz/filter/decision_reporting.h"
 #include "authz/method_collection_privilege.h"
 #include "authz/privilege_checker.h"
 #include "authz/privilege_map.h"
@@ -75,11 +76,18 @@ struct Decision {
   bool checkerConsulted = false;
   std::vector<MethodCollectionPrivilege> checked;
   PrivilegeChecker::FailedPrivileges missing;
+
+  // The decision record of the filter that decided (the require-user
+  // filter's when it refused, else the authorization filter's), as one JSON
+  // object; the library's own record, as its decision log writes it.
+  std::string record;
 };
 
-// Runs `call` through the filter and returns its decision. A filter that
-// neither forwards nor answers is a ToolError.
-Decision Decide(const Authorization& authorization, const Call& call);
+// Runs `call` through the filter and returns its decision; the filters
+// report to the observer of `reporting` too, with its candidate state and
+// enforcement. A filter that neither forwards nor answers is a ToolError.
+Decision Decide(const Authorization& authorization, const Call& call,
+                const Filter::DecisionReporting& reporting = Filter::DecisionReporting());
 
 }  // namespace Tool
 }  // namespace Authz

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // authorize: one call through the filter, its decision and, with --explain,
 // how it came about.
+#include <memory>
 #include <string>
 
 #include "authorization.h"
@@ -59,6 +60,12 @@ int RunAuthorize(const Options& options, std::ostream& out) {
   const Authorization authorization = BuildAuthorization(settings);
 
   const Decision decision = Decide(authorization, call);
+  if (options.format == "json") {
+    // The deciding filter's record of the call, one JSON document.
+    if (decision.record.empty()) throw ToolError("the filters reported no decision");
+    out << decision.record << "\n";
+    return decision.allowed ? 0 : 1;
+  }
   if (decision.allowed) {
     out << "allowed\n";
   } else {

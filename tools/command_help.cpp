@@ -72,13 +72,15 @@ std::vector<CommandHelp> MakeCommands() {
       "authorize --metadata FILE... --privileges FILE... --operation INTERFACE.METHOD",
       "          [--user NAME] [--input JSON | --input @FILE] [--require-user]",
       "          [--no-authentication-scheme ID] [--anonymous OPERATION]...",
-      "          [--detail 0|1] [--explain] [--log-level N]"};
+      "          [--detail 0|1] [--explain | --format json] [--log-level N]"};
   authorize.description =
       "Builds the model and the checker from the documents, puts the authorization\n"
       "filter in front of a provider that records what reaches it, and runs one call\n"
       "of --operation. Prints \"allowed\", or \"refused: <error>\" and the error's\n"
       "messages. With --require-user the require-user filter, with the operation's\n"
       "interface requiring a caller, stands in front of the authorization filter.\n"
+      "--format json prints the deciding filter's decision record as one JSON\n"
+      "document instead: no input value but the objects paths extracted, no secret.\n"
       "\n"
       "Input JSON: object -> structure, array -> list, string -> string, integral\n"
       "number -> integer, other number -> double, true/false -> boolean, null -> unset\n"
@@ -103,6 +105,8 @@ std::vector<CommandHelp> MakeCommands() {
       Flag("--explain",
            "also say where each requirement comes from, what paths reached and what was "
            "missing"),
+      Value("--format", "text|json", "the decision as lines (default) or as its JSON record",
+            Words({"text", "json"})),
       LogLevel()};
   authorize.exitStatus = {"0  the call is allowed", "1  the call is refused",
                           "2  a usage error, a file that cannot be read, a document that does "
@@ -144,6 +148,39 @@ std::vector<CommandHelp> MakeCommands() {
                      "2  a usage error, a file that cannot be read, a document that does not "
                      "load, a bad cases file, or no case to run"};
   commands.push_back(test);
+
+  CommandHelp diff;
+  diff.name = "diff";
+  diff.summary = "print the cases whose decision candidate documents change";
+  diff.synopsis = {"diff [--metadata FILE]... [--privileges FILE]...",
+                   "     [--candidate-metadata FILE]... [--candidate-privileges FILE]...",
+                   "     [--format text|json] [--log-level N] CASES.json"};
+  diff.description =
+      "Runs every case of CASES.json (its expectations are not looked at) through the\n"
+      "authorization filter with the enforced documents and, beside them, a candidate\n"
+      "state made of the new ones, and prints the cases whose decision (allowed or\n"
+      "refused) the candidate changes, with what the candidate finds missing. The\n"
+      "enforced documents default to the cases file's, the candidate's to the\n"
+      "enforced ones; at least one candidate document must be given.";
+  diff.positional = "CASES.json";
+  diff.positionalCompletion = Files();
+  diff.options = {
+      Value("--metadata", "FILE", "an enforced metadata document (default: the cases file's)",
+            Files(), true),
+      Value("--privileges", "FILE", "an enforced privilege document (default: the cases file's)",
+            Files(), true),
+      Value("--candidate-metadata", "FILE", "a candidate metadata document", Files(), true),
+      Value("--candidate-privileges", "FILE", "a candidate privilege document", Files(), true),
+      Value("--no-authentication-scheme", "ID", "the scheme id that stands for anonymous access"),
+      Value("--anonymous", "OPERATION",
+            "an operation that allows anonymous access without metadata", Free(), true),
+      Value("--format", "text|json", "the changed cases as lines (default) or as one JSON document",
+            Words({"text", "json"})),
+      LogLevel()};
+  diff.exitStatus = {"0  no decision changes", "1  a decision changes",
+                     "2  a usage error, a file that cannot be read, a document that does not "
+                     "load, or a bad cases file"};
+  commands.push_back(diff);
 
   CommandHelp lint;
   lint.name = "lint";

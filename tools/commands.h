@@ -16,6 +16,7 @@ int RunCheckMetadata(const Options& options, std::ostream& out);
 int RunCheckPrivileges(const Options& options, std::ostream& out);
 int RunAuthorize(const Options& options, std::ostream& out);
 int RunTest(const Options& options, std::ostream& out);
+int RunDiff(const Options& options, std::ostream& out);
 int RunLint(const Options& options, std::ostream& out);
 int RunFmt(const Options& options, std::ostream& out);
 

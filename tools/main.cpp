@@ -43,6 +43,8 @@ int Run(const std::vector<std::string>& arguments) {
       return RunAuthorize(options, std::cout);
     case Subcommand::Test:
       return RunTest(options, std::cout);
+    case Subcommand::Diff:
+      return RunDiff(options, std::cout);
     case Subcommand::Lint:
       return RunLint(options, std::cout);
     case Subcommand::Fmt:

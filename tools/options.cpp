@@ -29,6 +29,8 @@ const char* NameOf(Subcommand subcommand) {
       return "lint";
     case Subcommand::Fmt:
       return "fmt";
+    case Subcommand::Diff:
+      return "diff";
     case Subcommand::Help:
       return "--help";
     case Subcommand::Version:
@@ -39,9 +41,9 @@ const char* NameOf(Subcommand subcommand) {
 
 // The subcommand that `name` names; false for anything else.
 bool SubcommandNamed(const std::string& name, Subcommand& subcommand) {
-  for (const Subcommand candidate :
-       {Subcommand::CheckMetadata, Subcommand::CheckPrivileges, Subcommand::Authorize,
-        Subcommand::Test, Subcommand::Lint, Subcommand::Fmt, Subcommand::Completion}) {
+  for (const Subcommand candidate : {Subcommand::CheckMetadata, Subcommand::CheckPrivileges,
+                                     Subcommand::Authorize, Subcommand::Test, Subcommand::Diff,
+                                     Subcommand::Lint, Subcommand::Fmt, Subcommand::Completion}) {
     if (name == NameOf(candidate)) {
       subcommand = candidate;
       return true;
@@ -160,10 +162,21 @@ class Parser {
     const Subcommand sub = subcommand();
     const bool authorize = sub == Subcommand::Authorize;
     const bool test = sub == Subcommand::Test;
-    if (name_ == "--metadata" && authorize) {
+    const bool diff = sub == Subcommand::Diff;
+    if (name_ == "--metadata" && (authorize || diff)) {
       options_.metadata.push_back(Value());
-    } else if (name_ == "--privileges" && (authorize || sub == Subcommand::Lint)) {
+    } else if (name_ == "--privileges" && (authorize || diff || sub == Subcommand::Lint)) {
       options_.privileges.push_back(Value());
+    } else if (name_ == "--candidate-metadata" && diff) {
+      options_.candidateMetadata.push_back(Value());
+    } else if (name_ == "--candidate-privileges" && diff) {
+      options_.candidatePrivileges.push_back(Value());
+    } else if (name_ == "--format" && (authorize || diff)) {
+      Once(seenFormat_);
+      options_.format = Value();
+      if (options_.format != "text" && options_.format != "json") {
+        throw UsageError("--format takes text or json");
+      }
     } else if (sub == Subcommand::Lint && (name_ == "--format" || name_ == "--deny-warnings")) {
       LintOption();
     } else if (sub == Subcommand::Fmt &&
@@ -178,7 +191,7 @@ class Parser {
     } else if (name_ == "--input" && authorize) {
       Once(options_.hasInput);
       options_.input = Value();
-    } else if (name_ == "--anonymous" && authorize) {
+    } else if (name_ == "--anonymous" && (authorize || diff)) {
       options_.anonymousOperations.push_back(Value());
     } else if (name_ == "--detail" && authorize) {
       Once(seenDetail_);
@@ -215,7 +228,7 @@ class Parser {
       Once(options_.hasRun);
       options_.run = Value();
     } else if (name_ == "--no-authentication-scheme" &&
-               (authorize || sub == Subcommand::CheckMetadata || sub == Subcommand::Lint)) {
+               (authorize || diff || sub == Subcommand::CheckMetadata || sub == Subcommand::Lint)) {
       Once(options_.hasNoAuthenticationScheme);
       options_.noAuthenticationScheme = Value();
     } else if (name_ == "--log-level" && sub != Subcommand::CheckPrivileges &&
@@ -283,8 +296,8 @@ class Parser {
       throw UsageError("authorize takes no file arguments (argument " + std::to_string(index_ + 1) +
                        "); use --metadata, --privileges, --input");
     }
-    if (sub == Subcommand::Test && !options_.files.empty()) {
-      throw UsageError("test takes one cases file");
+    if ((sub == Subcommand::Test || sub == Subcommand::Diff) && !options_.files.empty()) {
+      throw UsageError(std::string(NameOf(sub)) + " takes one cases file");
     }
     if (sub == Subcommand::Completion) {
       if (help_) return;
@@ -323,6 +336,15 @@ class Parser {
         if (options_.metadata.empty()) throw UsageError("authorize needs --metadata FILE");
         if (options_.privileges.empty()) throw UsageError("authorize needs --privileges FILE");
         if (!seenOperation_) throw UsageError("authorize needs --operation INTERFACE.METHOD");
+        if (options_.explain && options_.format == "json") {
+          throw UsageError("--explain writes text: it does not go with --format json");
+        }
+        break;
+      case Subcommand::Diff:
+        if (options_.files.empty()) throw UsageError("diff needs a CASES.json file");
+        if (options_.candidateMetadata.empty() && options_.candidatePrivileges.empty()) {
+          throw UsageError("diff needs --candidate-metadata FILE or --candidate-privileges FILE");
+        }
         break;
       default:
         break;

@@ -21,6 +21,7 @@ enum class Subcommand {
   Test,
   Lint,
   Fmt,
+  Diff,
   Completion
 };
 
@@ -29,10 +30,10 @@ enum class FmtMode { Print, Write, Check, Diff };
 
 struct Options {
   Subcommand subcommand = Subcommand::Help;
-  // check-metadata, check-privileges, fmt: FILE...; lint: METADATA...; test: CASES.json
+  // check-metadata, check-privileges, fmt: FILE...; lint: METADATA...; test, diff: CASES.json
   std::vector<std::string> files;
 
-  // authorize
+  // authorize, diff
   std::vector<std::string> metadata;
   std::vector<std::string> privileges;
   std::string operation;
@@ -55,20 +56,24 @@ struct Options {
   // fmt
   FmtMode fmtMode = FmtMode::Print;
 
-  // check-metadata, authorize, test; -1: no log
+  // check-metadata, authorize, test, diff; -1: no log
   int logLevel = -1;
 
   // authorize: the require-user filter in front of the authorization filter
   bool requireUser = false;
 
-  // test
-  std::string format = "text";  // text, tap, junit or json
+  // test: text, tap, junit or json; authorize, diff: text or json
+  std::string format = "text";
   bool coverage = false;
   std::string coverageFormat = "text";  // text or json; implies coverage
   bool hasThreshold = false;            // implies coverage
   double threshold = 0;                 // percent, 0 to 100
   bool hasRun = false;
   std::string run;  // a regular expression (ECMAScript) searched in case names
+
+  // diff: the candidate's documents (none given: the enforced ones)
+  std::vector<std::string> candidateMetadata;
+  std::vector<std::string> candidatePrivileges;
 
   // help: the subcommand asked about (empty: the whole tool);
   // completion: the shell (bash or zsh)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The JSON report: one document with every case's expectation, outcome,
-// what differed and explanation, the counts, and the coverage report.
+// decision record, what differed and explanation, the counts, and the
+// coverage report.
 #include <string>
 
 #include "json_output.h"
@@ -81,6 +82,12 @@ void WriteJsonReport(const SuiteResult& suite, const ReportSettings&, std::ostre
     WriteExpectation(writer, c);
     writer.Key("got");
     WriteOutcome(writer, result.decision);
+    // The library's decision record: what a service's decision log writes.
+    if (!result.decision.record.empty()) {
+      writer.Key("record");
+      writer.RawValue(result.decision.record.c_str(), result.decision.record.size(),
+                      rapidjson::kObjectType);
+    }
     if (!result.passed()) {
       writer.Key("failure");
       WriteJsonString(writer, result.failure);

@@ -6,6 +6,8 @@
 
 #include "authz/filter/generate_unauthorized.h"
 #include "authz/internal/log_line.h"
+#include "authz/observe/decision_record.h"
+#include "filter/filter_reporter.h"
 
 namespace Zeto {
 namespace Authz {
@@ -14,10 +16,19 @@ namespace Filter {
 RequireUserAuthz::RequireUserAuthz(Executor executor, std::shared_ptr<RequireUserConfig> config,
                                    std::shared_ptr<Core::AsyncApiProvider> nextProvider,
                                    std::shared_ptr<Log::Logger> logger)
+    : RequireUserAuthz(std::move(executor), std::move(config), std::move(nextProvider),
+                       std::move(logger), DecisionReporting()) {}
+
+RequireUserAuthz::RequireUserAuthz(Executor executor, std::shared_ptr<RequireUserConfig> config,
+                                   std::shared_ptr<Core::AsyncApiProvider> nextProvider,
+                                   std::shared_ptr<Log::Logger> logger, DecisionReporting reporting)
     : executor(std::move(executor)),
       config(std::move(config)),
       nextProvider(std::move(nextProvider)),
-      logger(std::move(logger)) {}
+      logger(std::move(logger)),
+      reporter(Detail::FilterReporter::Make(std::move(reporting),
+                                            Observe::DecisionFilter::RequireUser, this->logger,
+                                            "AsyncAuthzFilter")) {}
 
 RequireUserAuthz::~RequireUserAuthz() = default;
 
@@ -30,6 +41,8 @@ void RequireUserAuthz::Invoke(const std::shared_ptr<const Core::MethodIdentifier
                               const std::shared_ptr<const Data::DataValue>& input,
                               const std::shared_ptr<Core::AsyncActivation>& activation,
                               const Core::AsyncApiResultCb& resultCb) {
+  const Detail::FilterReporter* const reporting = reporter.get();
+  const auto start = reporting ? reporting->Start() : Detail::FilterReporter::Clock::time_point();
   // The operation id is made only when the line is written.
   LogLineWith(logger, 0,
               [&](std::ostream& line) { line << "Authz::Invoke method: " << method->ToString(); });
@@ -46,14 +59,33 @@ void RequireUserAuthz::Invoke(const std::shared_ptr<const Core::MethodIdentifier
     reqAuth = false;
   }
 
-  if (!isAuth && reqAuth) {
+  const bool refused = !isAuth && reqAuth;
+  if (refused) {
     // Kept text (see doc/design.md): "isAuth: 0reqAuth: 1", no blank.
     LogLine(logger, 3, "No user for when one is required isAuth: ", isAuth, "reqAuth: ", reqAuth);
+  } else {
+    // Kept text (see doc/design.md): "isAuth: 0reqAuth: 1", no blank.
+    LogLine(logger, 1, "Authz userReq matches. isAuth: ", isAuth, "reqAuth: ", reqAuth);
+  }
+  if (reporting) {
+    const std::string operation = method->ToString();
+    const std::string user = Core::ActivationHelpers::ExtractUsername(activation);
+    Observe::DecisionRecord record;
+    record.user = user;
+    record.outcome = refused   ? Observe::DecisionOutcome::NoUser
+                     : reqAuth ? Observe::DecisionOutcome::Allowed
+                               : Observe::DecisionOutcome::NothingRequired;
+    record.reasonId = refused ? "zeto.authz.error.no.user" : "";
+    if (reporting->Report(record, operation, start, *method, input, activation)) {
+      LogLine(logger, 1, "Dry run: forwarding the refused call of ", operation);
+      nextProvider->Invoke(method, input, activation, resultCb);
+      return;
+    }
+  }
+  if (refused) {
     executor(GenerateUnauthorized{resultCb});
     return;
   }
-  // Kept text (see doc/design.md): "isAuth: 0reqAuth: 1", no blank.
-  LogLine(logger, 1, "Authz userReq matches. isAuth: ", isAuth, "reqAuth: ", reqAuth);
   nextProvider->Invoke(method, input, activation, resultCb);
 }
 

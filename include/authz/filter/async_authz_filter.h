@@ -28,6 +28,7 @@
 
 #include "authz/authz_info.h"
 #include "authz/export.h"
+#include "authz/filter/decision_reporting.h"
 #include "authz/filter/executor.h"
 #include "authz/filter/published_serving_state.h"
 #include "authz/privilege_checker.h"
@@ -41,6 +42,7 @@
 namespace Zeto {
 namespace Authz {
 namespace Detail {
+class FilterReporter;
 class ThreadOwners;
 }  // namespace Detail
 
@@ -61,6 +63,15 @@ class AUTHZ_EXPORT AsyncAuthzFilter : public Core::AsyncApiProvider,
   AsyncAuthzFilter(Executor executor, std::shared_ptr<Core::AsyncApiProvider> nextProvider,
                    std::shared_ptr<PublishedServingState> servingState,
                    std::shared_ptr<Log::Logger> logger);
+  // Either of the above, reporting every decision as `reporting` says (see
+  // decision_reporting.h: an observer, a candidate state, dry run).
+  AsyncAuthzFilter(Executor executor, std::shared_ptr<Core::AsyncApiProvider> nextProvider,
+                   std::shared_ptr<AuthzInfo> authzInfo,
+                   std::shared_ptr<PrivilegeChecker> privilegeChecker,
+                   std::shared_ptr<Log::Logger> logger, DecisionReporting reporting);
+  AsyncAuthzFilter(Executor executor, std::shared_ptr<Core::AsyncApiProvider> nextProvider,
+                   std::shared_ptr<PublishedServingState> servingState,
+                   std::shared_ptr<Log::Logger> logger, DecisionReporting reporting);
 
   // Zeto::Core::AsyncApiProvider
   std::string ToString() const override;
@@ -71,10 +82,19 @@ class AUTHZ_EXPORT AsyncAuthzFilter : public Core::AsyncApiProvider,
   ~AsyncAuthzFilter() override;
 
  private:
+  // Invoke, with (kReported) or without every reporting step.
+  template <bool kReported>
+  void decide(const std::shared_ptr<const Core::MethodIdentifier>& method,
+              const std::shared_ptr<const Data::DataValue>& input,
+              const std::shared_ptr<Core::AsyncActivation>& activation,
+              const Core::AsyncApiResultCb& resultCb, const Detail::FilterReporter* reporting);
+
   const Executor executor;
   const std::shared_ptr<Core::AsyncApiProvider> nextProvider;
   const std::shared_ptr<PublishedServingState> servingState;
   const std::shared_ptr<Log::Logger> logger;
+  // Null without an observer.
+  const std::shared_ptr<const Detail::FilterReporter> reporter;
   // Each thread's owner of the executor, next provider and logger that the
   // check job and its completion hold.
   const std::unique_ptr<Detail::ThreadOwners> callParts;

@@ -23,6 +23,7 @@
 namespace Zeto {
 namespace Authz {
 namespace Detail {
+class FilterReporter;
 class ThreadOwners;
 }  // namespace Detail
 
@@ -62,6 +63,7 @@ class AUTHZ_EXPORT PublishedServingState {
 
  private:
   friend class AsyncAuthzFilter;
+  friend class Detail::FilterReporter;  // takes a candidate state as a call takes its state
   // The current state and, in `model`, its model, each through an owner of
   // this thread's own: what a call's records hold of the model keeps the
   // model alive but not the checker, so that a checker that keeps records

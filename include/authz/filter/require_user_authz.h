@@ -16,6 +16,7 @@
 #include <string>
 
 #include "authz/export.h"
+#include "authz/filter/decision_reporting.h"
 #include "authz/filter/executor.h"
 #include "authz/filter/require_user_config.h"
 #include "framework/activation.h"
@@ -27,6 +28,10 @@
 
 namespace Zeto {
 namespace Authz {
+namespace Detail {
+class FilterReporter;
+}  // namespace Detail
+
 namespace Filter {
 
 class AUTHZ_EXPORT RequireUserAuthz : public Core::AsyncApiProvider,
@@ -40,6 +45,11 @@ class AUTHZ_EXPORT RequireUserAuthz : public Core::AsyncApiProvider,
   RequireUserAuthz(Executor executor, std::shared_ptr<RequireUserConfig> config,
                    std::shared_ptr<Core::AsyncApiProvider> nextProvider,
                    std::shared_ptr<Log::Logger> logger);
+  // As above, reporting every decision to the observer of `reporting`, in
+  // its enforcement mode (a candidate state does not apply to this filter).
+  RequireUserAuthz(Executor executor, std::shared_ptr<RequireUserConfig> config,
+                   std::shared_ptr<Core::AsyncApiProvider> nextProvider,
+                   std::shared_ptr<Log::Logger> logger, DecisionReporting reporting);
 
   // Zeto::Core::AsyncApiProvider
   std::string ToString() const override;
@@ -54,6 +64,7 @@ class AUTHZ_EXPORT RequireUserAuthz : public Core::AsyncApiProvider,
   const std::shared_ptr<RequireUserConfig> config;
   const std::shared_ptr<Core::AsyncApiProvider> nextProvider;
   const std::shared_ptr<Log::Logger> logger;
+  const std::shared_ptr<const Detail::FilterReporter> reporter;  // null without an observer
 };
 
 }  // namespace Filter
