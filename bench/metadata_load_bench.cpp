@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// Loading a generated metadata document of about 600 KB: from a stream
-// (parse and read), from a document parsed beforehand (read only), and, as
-// the floor, parsing the same stream into a document and nothing else.
+// Loading a generated metadata document of about 1.8 MB: from a stream
+// (parse and read), from a document parsed beforehand (read only), parsing
+// the same stream into a document and nothing else, and, as the baseline of
+// the ratios printed at the end, RapidJSON parsing the same bytes from
+// memory with the loader's flags.
+//
+//   metadata_load_bench --benchmark_repetitions=5
 #include <memory>
 #include <streambuf>
 #include <string>
@@ -12,6 +16,7 @@
 #include "authz/metadata/load_authz_info_metadata.h"
 #include "framework/parsed_metadata.h"
 #include "json/istream_reader.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -61,7 +66,7 @@ class StringBuf : public std::streambuf {
 };
 
 const std::string& Document() {
-  static const std::string text = MakeDocument(540);
+  static const std::string text = MakeDocument(1620);
   return text;
 }
 
@@ -112,4 +117,22 @@ void BM_ParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
 
+void BM_ParseFromMemory(benchmark::State& state) {
+  const std::string& text = Document();
+  for (auto _ : state) {
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(text.data(),
+                                                                                       text.size());
+    benchmark::DoNotOptimize(document.HasParseError());
+  }
+}
+BENCHMARK(BM_ParseFromMemory)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  return Bench::RunWithRatios(
+      argc, argv,
+      {{"BM_LoadFromStream", "BM_ParseFromMemory", "metadata load / parse from memory"},
+       {"BM_ParseOnly", "BM_ParseFromMemory", "parse from the stream / parse from memory"}});
+}

@@ -4,12 +4,14 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "authz/privilege_index_checker.h"
 #include "error_reader.h"
 
 namespace {
@@ -66,6 +68,23 @@ std::vector<std::string> Describe(const PrivilegeChecker::FailedPrivileges& fail
   return out;
 }
 
+// The checkers that decide from a map, each made from the same map: the
+// map itself, and the compact index of its grants. Every test of the
+// fixture runs against both.
+struct FromMap {
+  template <InfoLevel L>
+  static std::shared_ptr<PrivilegeChecker> Make(const PrivilegeMap& map) {
+    return PrivilegeCheckerImpl<L>::GetInstance(map);
+  }
+};
+struct FromIndex {
+  template <InfoLevel L>
+  static std::shared_ptr<PrivilegeChecker> Make(const PrivilegeMap& map) {
+    return Zeto::Authz::PrivilegeIndexChecker<L>::GetInstance(map);
+  }
+};
+
+template <typename Maker>
 class PrivilegeCheckerImplTest : public ::testing::Test {
  protected:
   const PrivilegeMap map{
@@ -73,12 +92,21 @@ class PrivilegeCheckerImplTest : public ::testing::Test {
       {"obj-2", {{"u1", {"B", "B", "D"}}, {"u3", {"A", "B", "C"}}}},
   };
   const std::shared_ptr<PrivilegeChecker> verdictOnly =
-      PrivilegeCheckerImpl<InfoLevel::VerdictOnly>::GetInstance(map);
+      Maker::template Make<InfoLevel::VerdictOnly>(map);
   const std::shared_ptr<PrivilegeChecker> detailed =
-      PrivilegeCheckerImpl<InfoLevel::MissingPrivileges>::GetInstance(map);
+      Maker::template Make<InfoLevel::MissingPrivileges>(map);
 };
 
-TEST_F(PrivilegeCheckerImplTest, BothLevelsReachTheSameDecisions) {
+using Checkers = ::testing::Types<FromMap, FromIndex>;
+struct CheckerName {
+  template <typename Maker>
+  static std::string GetName(int) {
+    return std::is_same<Maker, FromMap>::value ? "FromMap" : "FromIndex";
+  }
+};
+TYPED_TEST_SUITE(PrivilegeCheckerImplTest, Checkers, CheckerName);
+
+TYPED_TEST(PrivilegeCheckerImplTest, BothLevelsReachTheSameDecisions) {
   const struct {
     const char* name;
     const char* user;
@@ -115,8 +143,8 @@ TEST_F(PrivilegeCheckerImplTest, BothLevelsReachTheSameDecisions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Verdict zero = Check(*verdictOnly, c.user, c.records);
-    const Verdict one = Check(*detailed, c.user, c.records);
+    const Verdict zero = Check(*this->verdictOnly, c.user, c.records);
+    const Verdict one = Check(*this->detailed, c.user, c.records);
     EXPECT_EQ(1, zero.calls);
     EXPECT_EQ(1, one.calls);
     EXPECT_EQ(c.authorized, zero.Authorized());
@@ -134,9 +162,9 @@ TEST_F(PrivilegeCheckerImplTest, BothLevelsReachTheSameDecisions) {
   }
 }
 
-TEST_F(PrivilegeCheckerImplTest, DetailedRefusalNamesWhatIsMissingOnWhichObject) {
+TYPED_TEST(PrivilegeCheckerImplTest, DetailedRefusalNamesWhatIsMissingOnWhichObject) {
   const PrivilegeMap example{{"obj-1", {{"user", {"P1"}}}}};
-  const auto checker = PrivilegeCheckerImpl<InfoLevel::MissingPrivileges>::GetInstance(example);
+  const auto checker = TypeParam::template Make<InfoLevel::MissingPrivileges>(example);
   const std::vector<MethodCollectionPrivilege> records{
       MethodCollectionPrivilege("obj-1", "pkg.Iface.op", "", List({"P1", "P2"})),
       MethodCollectionPrivilege("obj-2", "pkg.Iface.op", "op.arg", List({"P3"}))};
@@ -153,7 +181,7 @@ TEST_F(PrivilegeCheckerImplTest, DetailedRefusalNamesWhatIsMissingOnWhichObject)
             ErrorMessages(verdict.error));
 }
 
-TEST_F(PrivilegeCheckerImplTest, DetailedRefusalKeepsRecordOrderAndListsEachNameOnce) {
+TYPED_TEST(PrivilegeCheckerImplTest, DetailedRefusalKeepsRecordOrderAndListsEachNameOnce) {
   const struct {
     const char* name;
     const char* user;
@@ -195,7 +223,7 @@ TEST_F(PrivilegeCheckerImplTest, DetailedRefusalKeepsRecordOrderAndListsEachName
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Verdict verdict = Check(*detailed, c.user, c.records);
+    const Verdict verdict = Check(*this->detailed, c.user, c.records);
     ASSERT_TRUE(verdict.error);
     ASSERT_TRUE(verdict.failed);
     EXPECT_EQ(c.failed, Describe(verdict.failed));

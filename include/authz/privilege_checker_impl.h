@@ -24,6 +24,7 @@
 
 #include "authz/authz_messages.h"
 #include "authz/export.h"
+#include "authz/held_lists_sorted.h"
 #include "authz/internal/distinct_privilege_names.h"
 #include "authz/internal/sort_held.h"
 #include "authz/method_collection_privilege.h"
@@ -187,6 +188,16 @@ class AUTHZ_EXPORT PrivilegeCheckerImpl : public PrivilegeChecker {
   static std::shared_ptr<PrivilegeCheckerImpl> GetInstance(PrivilegeMap&& map) {
     return std::make_shared<PrivilegeCheckerImpl>(std::move(map));
   }
+  // The same for a map whose lists a load has just sorted: the map is not
+  // walked again (see HeldListsSorted).
+  static std::shared_ptr<PrivilegeCheckerImpl> GetInstance(const PrivilegeMap& map,
+                                                           HeldListsSorted sorted) {
+    return std::make_shared<PrivilegeCheckerImpl>(map, sorted);
+  }
+  static std::shared_ptr<PrivilegeCheckerImpl> GetInstance(PrivilegeMap&& map,
+                                                           HeldListsSorted sorted) {
+    return std::make_shared<PrivilegeCheckerImpl>(std::move(map), sorted);
+  }
 
   // Held lists that are not sorted are sorted in the checker's own map.
   explicit PrivilegeCheckerImpl(const PrivilegeMap& map) : privileges_(map) {
@@ -196,6 +207,9 @@ class AUTHZ_EXPORT PrivilegeCheckerImpl : public PrivilegeChecker {
   explicit PrivilegeCheckerImpl(PrivilegeMap&& map) : privileges_(std::move(map)) {
     Detail::SortHeld(privileges_);
   }
+  // Lists promised sorted are taken as they are.
+  PrivilegeCheckerImpl(const PrivilegeMap& map, HeldListsSorted) : privileges_(map) {}
+  PrivilegeCheckerImpl(PrivilegeMap&& map, HeldListsSorted) : privileges_(std::move(map)) {}
 
   // Zeto::Authz::PrivilegeChecker
   void AsyncValidate(const std::string& user,

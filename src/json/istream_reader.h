@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // IStreamReader is the input stream that the JSON loaders parse from. It
-// takes characters straight from the stream's buffer (no sentry per
-// character), yet consumes the stream exactly as far as the parser went and
-// leaves it in the state that peek() and get() would: eofbit once the end
-// was seen, failbit when a character was taken past the end or asked of a
-// stream that was not good, which then reads as empty.
+// takes characters straight from the stream's buffer, testing the stream's
+// state once when it is made rather than on every character, yet consumes
+// the stream exactly as far as the parser went and leaves it in the state
+// that peek() and get() would: eofbit once the end was seen, failbit when a
+// character was taken past the end or asked of a stream that was not good,
+// which then reads as empty.
 #ifndef AUTHZ_JSON_ISTREAM_READER_H_
 #define AUTHZ_JSON_ISTREAM_READER_H_
 
@@ -20,28 +21,26 @@ class IStreamReader {
  public:
   typedef char Ch;  // the character type RapidJSON reads
 
-  explicit IStreamReader(std::istream& stream) : stream_(stream), buffer_(stream.rdbuf()) {}
+  // Nothing else may read from or change `stream` while the reader is used.
+  explicit IStreamReader(std::istream& stream)
+      : stream_(stream), buffer_(stream.good() ? stream.rdbuf() : nullptr) {}
   IStreamReader(const IStreamReader&) = delete;
   IStreamReader& operator=(const IStreamReader&) = delete;
 
   // The next character, or '\0' at the end (or when the stream is not good).
   Ch Peek() const {
-    if (!Usable()) return '\0';
+    if (buffer_ == nullptr) return Unusable();
     const std::streambuf::int_type c = buffer_->sgetc();
-    if (Traits::eq_int_type(c, Traits::eof())) {
-      stream_.setstate(std::ios_base::eofbit);
-      return '\0';
-    }
+    if (Traits::eq_int_type(c, Traits::eof())) return End(std::ios_base::eofbit);
     return Traits::to_char_type(c);
   }
 
   // Takes the next character; '\0' at the end.
   Ch Take() {
-    if (!Usable()) return '\0';
+    if (buffer_ == nullptr) return Unusable();
     const std::streambuf::int_type c = buffer_->sbumpc();
     if (Traits::eq_int_type(c, Traits::eof())) {
-      stream_.setstate(std::ios_base::eofbit | std::ios_base::failbit);
-      return '\0';
+      return End(std::ios_base::eofbit | std::ios_base::failbit);
     }
     ++count_;
     return Traits::to_char_type(c);
@@ -59,16 +58,23 @@ class IStreamReader {
  private:
   typedef std::char_traits<char> Traits;
 
-  // Whether a character may be read now; like a stream's sentry, asking a
-  // stream that is not good sets its failbit.
-  bool Usable() const {
-    if (stream_.good() && buffer_ != nullptr) return true;
+  // The end of the buffer was reached: the stream takes `state` and is no
+  // longer good, so the buffer is not asked again.
+  Ch End(std::ios_base::iostate state) const {
+    stream_.setstate(state);
+    buffer_ = nullptr;
+    return '\0';
+  }
+
+  // Like a stream's sentry, asking a stream that is not good sets failbit.
+  Ch Unusable() const {
     stream_.setstate(std::ios_base::failbit);
-    return false;
+    return '\0';
   }
 
   std::istream& stream_;
-  std::streambuf* buffer_;
+  // The stream's buffer while the stream is good; null once it is not.
+  mutable std::streambuf* buffer_;
   std::size_t count_ = 0;
 };
 
