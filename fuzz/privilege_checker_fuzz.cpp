@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// Fuzz target: the privilege checker at both detail levels, against a plain
-// reference: a requirement is met when the user has an entry for its object
-// and every required name is in the set of names held there.
+// Fuzz target: the privilege checkers (PrivilegeCheckerImpl, and
+// PrivilegeIndexChecker made from the same map) at both detail levels,
+// against a plain reference: a requirement is met when the user has an entry
+// for its object and every required name is in the set of names held there.
 //
 // The input's bytes choose a privilege map, a user and a list of
 // requirements, from small pools of names so that they meet often (empty
@@ -25,6 +26,7 @@
 
 #include "authz/method_collection_privilege.h"
 #include "authz/privilege_checker_impl.h"
+#include "authz/privilege_index_checker.h"
 #include "authz/privilege_map.h"
 #include "byte_reader.h"
 #include "framework/compound_values.h"
@@ -126,17 +128,15 @@ struct Answer {
   PrivilegeChecker::FailedPrivileges failed;
 };
 
-template <InfoLevel L>
-Answer Check(const Case& c) {
+Answer Check(const PrivilegeChecker& checker, const Case& c) {
   Answer answer;
-  const auto checker = Zeto::Authz::PrivilegeCheckerImpl<L>::GetInstance(c.map);
-  checker->AsyncValidate(c.user, nullptr, c.required,
-                         [&answer](const std::shared_ptr<const Zeto::Data::ErrorValue>& error,
-                                   const PrivilegeChecker::FailedPrivileges& failed) {
-                           ++answer.calls;
-                           answer.error = error;
-                           answer.failed = failed;
-                         });
+  checker.AsyncValidate(c.user, nullptr, c.required,
+                        [&answer](const std::shared_ptr<const Zeto::Data::ErrorValue>& error,
+                                  const PrivilegeChecker::FailedPrivileges& failed) {
+                          ++answer.calls;
+                          answer.error = error;
+                          answer.failed = failed;
+                        });
   FUZZ_CHECK(answer.calls == 1,
              "the completion was called " + std::to_string(answer.calls) + " times");
   if (answer.error) {
@@ -166,30 +166,27 @@ std::vector<std::pair<std::string, std::vector<std::string>>> Messages(
   return messages;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  ByteReader reader(data, size);
-  const Case c = MakeCase(reader);
-  const Expected expected = Reference(c);
-
-  const Answer verdict = Check<InfoLevel::VerdictOnly>(c);
+// Checks a level-0 and a level-1 checker (of `kind`) against the reference.
+void CheckBoth(const PrivilegeChecker& verdictChecker, const PrivilegeChecker& detailedChecker,
+               const Case& c, const Expected& expected, const std::string& kind) {
+  const Answer verdict = Check(verdictChecker, c);
   FUZZ_CHECK((verdict.error == nullptr) == expected.authorized,
-             expected.authorized ? "level 0 refuses what the reference allows"
-                                 : "level 0 allows what the reference refuses");
-  FUZZ_CHECK(verdict.failed == nullptr, "level 0 reports failed records");
-  if (verdict.error) FUZZ_CHECK(Messages(*verdict.error).empty(), "level 0 refuses with messages");
+             expected.authorized ? kind + ": level 0 refuses what the reference allows"
+                                 : kind + ": level 0 allows what the reference refuses");
+  FUZZ_CHECK(verdict.failed == nullptr, kind + ": level 0 reports failed records");
+  if (verdict.error)
+    FUZZ_CHECK(Messages(*verdict.error).empty(), kind + ": level 0 refuses with messages");
 
-  const Answer detailed = Check<InfoLevel::MissingPrivileges>(c);
+  const Answer detailed = Check(detailedChecker, c);
   FUZZ_CHECK((detailed.error == nullptr) == expected.authorized,
-             expected.authorized ? "level 1 refuses what the reference allows"
-                                 : "level 1 allows what the reference refuses");
+             expected.authorized ? kind + ": level 1 refuses what the reference allows"
+                                 : kind + ": level 1 allows what the reference refuses");
   if (expected.authorized) {
     FUZZ_CHECK(detailed.failed == nullptr, "an authorized check reports failed records");
-    return 0;
+    return;
   }
   FUZZ_CHECK(detailed.failed && detailed.failed->size() == expected.failed.size(),
-             "level 1 reports another number of failed records");
+             kind + ": level 1 reports another number of failed records");
   for (std::size_t i = 0; i < expected.failed.size(); ++i) {
     const MethodCollectionPrivilege& got = (*detailed.failed)[i];
     const MethodCollectionPrivilege& want = expected.failed[i];
@@ -212,5 +209,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(messages.size() == 1 && messages[0].first == "zeto.authz.error.no.privs" &&
                  messages[0].second == std::vector<std::string>{joined},
              "the refusal does not name the missing privileges " + joined);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  ByteReader reader(data, size);
+  const Case c = MakeCase(reader);
+  const Expected expected = Reference(c);
+
+  CheckBoth(*Zeto::Authz::PrivilegeCheckerImpl<InfoLevel::VerdictOnly>::GetInstance(c.map),
+            *Zeto::Authz::PrivilegeCheckerImpl<InfoLevel::MissingPrivileges>::GetInstance(c.map), c,
+            expected, "PrivilegeCheckerImpl");
+  CheckBoth(*Zeto::Authz::PrivilegeIndexChecker<InfoLevel::VerdictOnly>::GetInstance(c.map),
+            *Zeto::Authz::PrivilegeIndexChecker<InfoLevel::MissingPrivileges>::GetInstance(c.map),
+            c, expected, "PrivilegeIndexChecker");
   return 0;
 }

@@ -11,20 +11,27 @@
 //  - loading the same text into a fresh map gives the same result, messages
 //    and map, the overload without messages the same result;
 //  - loading it again into the same map succeeds again and holds every grant
-//    twice.
+//    twice;
+//  - the privilege index builder reads it alike: the same result and
+//    messages, and after a success an index that holds, for every object and
+//    user of the map, exactly the distinct names of the map's list.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <list>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 #include <rapidjson/memorystream.h>
 
 #include "authz/authz_data_json_parser.h"
+#include "authz/privilege_index.h"
+#include "authz/privilege_index_builder.h"
 #include "authz/privilege_map.h"
 #include "fuzz_check.h"
 #include "message_list.h"
@@ -97,6 +104,33 @@ bool Sorted(const PrivilegeMap& map) {
   return true;
 }
 
+// The index holds the map's grants: per object and user the distinct names,
+// and nothing else.
+void CheckIndex(const Zeto::Authz::PrivilegeIndex& index, const PrivilegeMap& map) {
+  std::set<std::string> users;
+  std::size_t grants = 0;
+  for (const auto& object : map) {
+    for (const auto& user : object.second) {
+      users.insert(user.first);
+      const std::set<std::string> names(user.second.begin(), user.second.end());
+      grants += names.size();
+      const Zeto::Authz::PrivilegeIndex::Id id = index.FindUser(user.first);
+      Zeto::Authz::PrivilegeIndex::Held held{nullptr, nullptr};
+      FUZZ_CHECK(id != Zeto::Authz::PrivilegeIndex::kNone && index.FindHeld(object.first, id, held),
+                 "the index has no entry for a user on an object of the map");
+      std::vector<std::string> indexed;
+      for (const auto* name = held.begin; name != held.end; ++name) {
+        indexed.emplace_back(index.Name(*name));
+      }
+      FUZZ_CHECK(indexed == std::vector<std::string>(names.begin(), names.end()),
+                 "the index holds other names for a user on an object");
+    }
+  }
+  FUZZ_CHECK(
+      index.Objects() == map.size() && index.Users() == users.size() && index.Grants() == grants,
+      "the index holds other objects, users or grants than the map");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -130,6 +164,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::istringstream stream(text);
     FUZZ_CHECK(AuthzDataJsonParser::Load(stream, unused) == loaded,
                "the overload without messages gives another result");
+  }
+
+  {
+    Zeto::Authz::PrivilegeIndexBuilder builder;
+    std::list<BaseMessage> indexMessages;
+    std::istringstream stream(text);
+    FUZZ_CHECK(
+        builder.Load(stream, indexMessages) == loaded && SameMessages(indexMessages, messages),
+        "the index builder reads otherwise: " + Describe(indexMessages));
+    if (loaded) CheckIndex(builder.Build(), map);
   }
 
   if (loaded) {
