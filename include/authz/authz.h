@@ -25,6 +25,7 @@
 #include "authz/filter/reply.h"
 #include "authz/filter/require_user_authz.h"
 #include "authz/filter/require_user_config.h"
+#include "authz/filter/retired_states.h"
 #include "authz/filter/serving_state.h"
 #include "authz/held_lists_sorted.h"
 #include "authz/lint/finding.h"

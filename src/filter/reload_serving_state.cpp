@@ -25,12 +25,16 @@ bool ReloadPrivileges(PublishedServingState& servingState, std::istream& stream,
 
 bool ReloadPrivileges(PublishedServingState& servingState, std::istream& stream, InfoLevel level,
                       std::list<BaseMessage>& messages) {
+  // The map was loaded into empty, so its lists are sorted already: the
+  // checker need not walk it again.
   const MakePrivilegeChecker make =
       [level](PrivilegeMap&& map) -> std::shared_ptr<PrivilegeChecker> {
     if (level == InfoLevel::VerdictOnly) {
-      return PrivilegeCheckerImpl<InfoLevel::VerdictOnly>::GetInstance(std::move(map));
+      return PrivilegeCheckerImpl<InfoLevel::VerdictOnly>::GetInstance(std::move(map),
+                                                                       kHeldListsSorted);
     }
-    return PrivilegeCheckerImpl<InfoLevel::MissingPrivileges>::GetInstance(std::move(map));
+    return PrivilegeCheckerImpl<InfoLevel::MissingPrivileges>::GetInstance(std::move(map),
+                                                                           kHeldListsSorted);
   };
   return ReloadPrivileges(servingState, stream, make, messages);
 }

@@ -5,40 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "authz/internal/utf8.h"
+
 namespace Zeto {
 namespace Authz {
 namespace Observe {
 namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of `text`, 0
-// when it is not one (overlong forms, surrogates and values past U+10FFFF
-// are not).
-std::size_t Utf8SequenceLength(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return length;
-}
 
 void AppendRequirements(std::string& out, const char* name, const AuthzInfo* model,
                         const std::vector<MethodCollectionPrivilege>& requirements) {
@@ -89,7 +61,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
   while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      const std::size_t length = Utf8SequenceLength(text.substr(i));
+      const std::size_t length = Detail::Utf8SequenceLength(text.data() + i, text.size() - i);
       if (length == 0) {
         out += "\\ufffd";
         ++i;
