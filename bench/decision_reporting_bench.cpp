@@ -31,7 +31,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <sched.h>
@@ -50,6 +49,7 @@
 #include "authz/privilege_checker_impl.h"
 #include "framework/compound_values.h"
 #include "framework/primitive_values.h"
+#include "median_counters.h"
 
 namespace {
 
@@ -242,31 +242,14 @@ int AvailableCores() {
   return CPU_COUNT(&set);
 }
 
-// Keeps the median (or the only) run of each benchmark and prints the
-// ratios after the runs.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints the ratios after the runs, from the kept counters.
+class RatioReporter : public Bench::MedianCountersReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      Kept& kept = kept_[run.run_name.str()];
-      if (run.run_type == Run::RT_Aggregate || !kept.median) {
-        kept.median = run.run_type == Run::RT_Aggregate;
-        kept.counters.clear();
-        for (const auto& counter : run.counters) kept.counters[counter.first] = counter.second;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
   void Summary(int cores) const {
     const auto inTurns = [this](int threads, const char* counter) {
       return Counter("BM_ScalingInTurns/real_time/threads:" + std::to_string(threads), counter);
     };
-    std::printf("\nRatios (%s, %d cores available to this process)\n",
-                kept_.empty() || !kept_.begin()->second.median ? "single runs" : "medians",
-                AvailableCores());
+    std::printf("\nRatios (%s, %d cores available to this process)\n", Kind(), AvailableCores());
     const std::string turns = "BM_InTurns/real_time";
     std::printf(
         "  one thread, in turns: none %.1f ns, counters %.1f ns (%.3fx), candidate %.1f ns "
@@ -300,19 +283,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
           cores * counters1 / countersN, (counters1 / countersN) / (none1 / noneN));
     }
   }
-
- private:
-  struct Kept {
-    bool median = false;
-    std::map<std::string, double> counters;
-  };
-  double Counter(const std::string& name, const std::string& counter) const {
-    const auto run = kept_.find(name);
-    if (run == kept_.end()) return 0;
-    const auto value = run->second.counters.find(counter);
-    return value == run->second.counters.end() ? 0 : value->second;
-  }
-  std::map<std::string, Kept> kept_;
 };
 
 }  // namespace

@@ -33,7 +33,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
 #include <random>
 #include <sched.h>
@@ -51,6 +50,7 @@
 #include "authz/privilege_checker_impl.h"
 #include "framework/compound_values.h"
 #include "framework/primitive_values.h"
+#include "median_counters.h"
 
 namespace {
 
@@ -493,31 +493,11 @@ std::vector<int> ThreadCounts() {
   return counts;
 }
 
-// Keeps the median (or the only) run of each benchmark and prints the
-// ratios after the runs.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints the ratios after the runs, from the kept counters.
+class RatioReporter : public Bench::MedianCountersReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      std::string name = run.run_name.str();
-      Kept& kept = kept_[name];
-      if (run.run_type == Run::RT_Aggregate || !kept.median) {
-        kept.median = run.run_type == Run::RT_Aggregate;
-        kept.seconds = run.GetAdjustedRealTime();  // per iteration, in the run's time unit
-        kept.counters.clear();
-        for (const auto& counter : run.counters)
-          kept.counters[counter.first] = counter.second.value;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
   void Summary(const std::vector<int>& threads) const {
-    std::printf("\nRatios (%s, %d cores available to this process)\n",
-                kept_.empty() || !kept_.begin()->second.median ? "single runs" : "medians",
-                AvailableCores());
+    std::printf("\nRatios (%s, %d cores available to this process)\n", Kind(), AvailableCores());
     const double filterOne =
         Counter("BM_FilterAllowedCall/real_time/threads:1", "items_per_second");
     const double checkOne = Counter("BM_CheckOnly/real_time/threads:1", "items_per_second");
@@ -557,20 +537,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
           Counter(reload, "publishes"), Counter(reload, "lost"));
     }
   }
-
- private:
-  struct Kept {
-    bool median = false;
-    double seconds = 0;
-    std::map<std::string, double> counters;
-  };
-  double Counter(const std::string& name, const std::string& counter) const {
-    const auto run = kept_.find(name);
-    if (run == kept_.end()) return 0;
-    const auto value = run->second.counters.find(counter);
-    return value == run->second.counters.end() ? 0 : value->second;
-  }
-  std::map<std::string, Kept> kept_;
 };
 
 }  // namespace

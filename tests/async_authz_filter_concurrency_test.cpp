@@ -4,9 +4,6 @@
 // answer, and the right one, also when the filter is destroyed while its
 // jobs are still queued.
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +18,7 @@
 #include "fakes.h"
 #include "shop_model.h"
 #include "test_values.h"
+#include "thread_pool.h"
 
 namespace {
 
@@ -28,75 +26,6 @@ using namespace TestSupport;
 using Zeto::Authz::InfoLevel;
 using Zeto::Authz::Filter::AsyncAuthzFilter;
 using Zeto::Core::MethodIdentifier;
-
-// Runs jobs on a fixed set of worker threads. While held, jobs only queue.
-class ThreadPool {
- public:
-  ThreadPool(int threads, bool held) : held_(held) {
-    for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
-  }
-  ~ThreadPool() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-      held_ = false;
-    }
-    changed_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
-  }
-  Zeto::Authz::Filter::Executor Executor() {
-    return [this](std::function<void()> job) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(std::move(job));
-      }
-      changed_.notify_one();
-    };
-  }
-  void Release() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      held_ = false;
-    }
-    changed_.notify_all();
-  }
-  std::size_t Queued() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return jobs_.size();
-  }
-  // Waits until no job is queued or running.
-  void WaitIdle() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return jobs_.empty() && running_ == 0; });
-  }
-
- private:
-  void Work() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return stopping_ || (!held_ && !jobs_.empty()); });
-      if (jobs_.empty()) return;  // stopping
-      std::function<void()> job = std::move(jobs_.front());
-      jobs_.pop_front();
-      ++running_;
-      lock.unlock();
-      job();  // a job may queue further jobs
-      job = nullptr;
-      lock.lock();
-      --running_;
-      if (jobs_.empty() && running_ == 0) idle_.notify_all();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::condition_variable idle_;
-  std::deque<std::function<void()>> jobs_;
-  std::vector<std::thread> workers_;
-  int running_ = 0;
-  bool held_;
-  bool stopping_ = false;
-};
 
 enum class Kind {
   kAnonymous,        // no metadata, allowed anonymously

@@ -107,8 +107,9 @@ class CliTest : public ::testing::Test {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
-  ProgramRun Tool(const std::vector<std::string>& arguments) const {
-    return RunProgram(ZETO_AUTHZ_CLI_PATH, arguments, dir_);
+  // Runs the tool with `arguments`, `input` on its standard input.
+  ProgramRun Tool(const std::vector<std::string>& arguments, const std::string& input = "") const {
+    return RunProgram(ZETO_AUTHZ_CLI_PATH, arguments, dir_, input);
   }
 
   // A file in the test's own directory; returns its path.

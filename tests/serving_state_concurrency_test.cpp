@@ -5,8 +5,6 @@
 // a failed reload changes nothing that is served.
 #include <atomic>
 #include <condition_variable>
-#include <deque>
-#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -25,6 +23,7 @@
 #include "fakes.h"
 #include "shop_model.h"
 #include "test_values.h"
+#include "thread_pool.h"
 #include "two_states.h"
 
 namespace {
@@ -34,71 +33,6 @@ using Zeto::Authz::InfoLevel;
 using Zeto::Authz::Filter::AsyncAuthzFilter;
 using Zeto::Authz::Filter::PublishedServingState;
 using Zeto::Authz::Filter::ServingState;
-
-// Runs jobs on worker threads; while held, jobs only queue.
-class Pool {
- public:
-  Pool(int threads, bool held) : held_(held) {
-    for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
-  }
-  ~Pool() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-      held_ = false;
-    }
-    changed_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
-  }
-  Zeto::Authz::Filter::Executor Executor() {
-    return [this](std::function<void()> job) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(std::move(job));
-      }
-      changed_.notify_one();
-    };
-  }
-  void Release() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      held_ = false;
-    }
-    changed_.notify_all();
-  }
-  // Waits until no job is queued or running.
-  void WaitIdle() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return jobs_.empty() && running_ == 0; });
-  }
-
- private:
-  void Work() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return stopping_ || (!held_ && !jobs_.empty()); });
-      if (jobs_.empty()) return;
-      std::function<void()> job = std::move(jobs_.front());
-      jobs_.pop_front();
-      ++running_;
-      lock.unlock();
-      job();
-      job = nullptr;  // what the job holds goes before the pool counts it done
-      lock.lock();
-      --running_;
-      if (jobs_.empty() && running_ == 0) idle_.notify_all();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::condition_variable idle_;
-  std::deque<std::function<void()>> jobs_;
-  std::vector<std::thread> workers_;
-  int running_ = 0;
-  bool held_;
-  bool stopping_ = false;
-};
 
 // The answers one call got.
 struct Answers {
@@ -127,7 +61,7 @@ void Charge(AsyncAuthzFilter& filter, const char* user, Answers* slot) {
 TEST(ServingStateConcurrencyTest, EachCallIsAnsweredOnceByOneWholeState) {
   constexpr int kThreads = 8;
   constexpr int kCallsPerThread = 400;
-  Pool pool(4, /*held=*/false);
+  ThreadPool pool(4, /*held=*/false);
   const auto published = std::make_shared<PublishedServingState>(TwoStates::StateA());
   const auto next = std::make_shared<NextProvider>();
   AsyncAuthzFilter filter(pool.Executor(), next, published, nullptr);
@@ -181,7 +115,7 @@ TEST(ServingStateConcurrencyTest, EachCallIsAnsweredOnceByOneWholeState) {
 TEST(ServingStateConcurrencyTest, ReplacedStateIsFreedWhenItsCallsAreDone) {
   for (const bool pending : {true, false}) {
     SCOPED_TRACE(pending ? "jobs pending at the publication" : "no job pending");
-    Pool pool(2, /*held=*/pending);
+    ThreadPool pool(2, /*held=*/pending);
     std::shared_ptr<const ServingState> first = TwoStates::StateA();
     const std::weak_ptr<const ServingState> watch = first;
     const auto published = std::make_shared<PublishedServingState>(std::move(first));
@@ -230,7 +164,7 @@ TEST(ServingStateConcurrencyTest, ReplacedStateIsFreedWhenItsCallsAreDone) {
 // A thread that called a filter and stays alive holds nothing of it once the
 // filter is gone: not its state, not its next provider.
 TEST(ServingStateConcurrencyTest, IdleThreadsKeepNothingOfAFilterThatIsGone) {
-  Pool pool(1, /*held=*/false);
+  ThreadPool pool(1, /*held=*/false);
   auto next = std::make_shared<NextProvider>();
   const std::weak_ptr<NextProvider> nextWatch = next;
   std::shared_ptr<const ServingState> state = TwoStates::StateA();
@@ -273,7 +207,7 @@ TEST(ServingStateConcurrencyTest, IdleThreadsKeepNothingOfAFilterThatIsGone) {
 TEST(ServingStateConcurrencyTest, FailedReloadsWhileCallsRunChangeNothing) {
   constexpr int kThreads = 8;
   constexpr int kCallsPerThread = 200;
-  Pool pool(4, /*held=*/false);
+  ThreadPool pool(4, /*held=*/false);
   const auto published = std::make_shared<PublishedServingState>(TwoStates::StateA());
   const std::shared_ptr<const ServingState> served = published->Current();
   AsyncAuthzFilter filter(pool.Executor(), std::make_shared<NextProvider>(), published, nullptr);

@@ -2,105 +2,22 @@
 // Tests of zeto-authz as a program: the built binary is run with arguments
 // and its standard output, standard error and exit status are compared.
 #include <algorithm>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "authz/version.h"
-
-#ifndef ZETO_AUTHZ_CLI_PATH
-#define ZETO_AUTHZ_CLI_PATH ""
-#endif
-#ifndef ZETO_EXAMPLES_DIR
-#define ZETO_EXAMPLES_DIR ""
-#endif
+#include "cli_fixture.h"
 
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-  std::vector<std::string> OutLines() const { return Lines(out); }
+using namespace ZetoCliTest;
+using ToolRun = ProgramRun;
 
-  static std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-  }
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  std::ostringstream content;
-  content << stream.rdbuf();
-  return content.str();
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-class ZetoAuthzCliTest : public ::testing::Test {
+class ZetoAuthzCliTest : public CliTest {
  protected:
-  void SetUp() override {
-    if (std::string(ZETO_AUTHZ_CLI_PATH).empty()) GTEST_SKIP() << "the tool is not built";
-    char pattern[] = "/tmp/zeto-authz-cli-test-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-
-  // Runs the tool with `arguments` (no shell in between).
-  ToolRun Tool(const std::vector<std::string>& arguments) const {
-    const std::filesystem::path out = dir_ / "stdout";
-    const std::filesystem::path err = dir_ / "stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
-      std::vector<char*> argv;
-      std::string program = ZETO_AUTHZ_CLI_PATH;
-      argv.push_back(program.data());
-      std::vector<std::string> copies(arguments);
-      for (std::string& argument : copies) argv.push_back(argument.data());
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    ToolRun run;
-    int wstatus = 0;
-    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) {
-      run.status = WEXITSTATUS(wstatus);
-    }
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    return run;
-  }
-
-  // A file in the test's own directory.
-  std::string File(const std::string& name, const std::string& content) const {
-    const std::filesystem::path path = dir_ / name;
-    WriteFile(path, content);
-    return path.string();
-  }
-
-  static std::string Example(const std::string& name) {
-    return std::string(ZETO_EXAMPLES_DIR) + "/" + name;
-  }
-
   // authorize on the shop example, with `extra` arguments.
   ToolRun Authorize(const std::vector<std::string>& extra) const {
     std::vector<std::string> arguments = {"authorize",
@@ -114,16 +31,6 @@ class ZetoAuthzCliTest : public ::testing::Test {
     return Tool(arguments);
   }
 
-  // The one error line of a run that stopped with status 2.
-  static void ExpectError(const ToolRun& run, const std::string& part) {
-    EXPECT_EQ(2, run.status);
-    EXPECT_EQ("", run.out);
-    const std::vector<std::string> lines = ToolRun::Lines(run.err);
-    ASSERT_EQ(1u, lines.size()) << run.err;
-    EXPECT_EQ(0u, lines[0].rfind("zeto-authz: ", 0)) << lines[0];
-    EXPECT_NE(std::string::npos, lines[0].find(part)) << lines[0];
-  }
-
   // The "input:" line of an --explain run.
   static std::string InputLine(const ToolRun& run) {
     for (const std::string& line : run.OutLines()) {
@@ -131,11 +38,7 @@ class ZetoAuthzCliTest : public ::testing::Test {
     }
     return "(no input line)";
   }
-
-  std::filesystem::path dir_;
 };
-
-using Lines = std::vector<std::string>;
 
 TEST_F(ZetoAuthzCliTest, HelpAndVersionGoToStandardOutput) {
   const ToolRun help = Tool({"--help"});
@@ -605,7 +508,7 @@ TEST_F(ZetoAuthzCliTest, CheckMetadataReportsMessagesAndCounts) {
   EXPECT_EQ(2, unreadable.status);
   EXPECT_EQ(Lines{"zeto-authz: " + (dir_ / "none.json").string() +
                   ": cannot read: No such file or directory"},
-            ToolRun::Lines(unreadable.err));
+            SplitLines(unreadable.err));
   EXPECT_EQ(1u, unreadable.OutLines().size());
   EXPECT_EQ(0u, unreadable.out.find(Example("authz-metadata.json") + ": loaded: "));
 }
@@ -662,11 +565,11 @@ TEST_F(ZetoAuthzCliTest, LogLevelChoosesTheLibraryLinesOnStandardError) {
   const ToolRun run = Authorize(decisions);
   EXPECT_EQ(0, run.status);
   EXPECT_EQ("allowed\n", run.out);
-  EXPECT_EQ(Lines{"Authorized:alice"}, ToolRun::Lines(run.err));
+  EXPECT_EQ(Lines{"Authorized:alice"}, SplitLines(run.err));
 
   std::vector<std::string> traces = call;
   traces.insert(traces.end(), {"--log-level", "0"});
-  const Lines lines = ToolRun::Lines(Authorize(traces).err);
+  const Lines lines = SplitLines(Authorize(traces).err);
   EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(),
                                    "Authz::Invoke method: shop.orders.Billing.charge"));
   EXPECT_EQ("", Authorize(call).err);  // no --log-level: no log

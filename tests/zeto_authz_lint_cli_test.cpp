@@ -2,107 +2,24 @@
 // zeto-authz lint and fmt, and the check subcommands' places and standard
 // input, run as a program: the built binary with arguments (and standard
 // input), its output and exit status.
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#ifndef ZETO_AUTHZ_CLI_PATH
-#define ZETO_AUTHZ_CLI_PATH ""
-#endif
-#ifndef ZETO_EXAMPLES_DIR
-#define ZETO_EXAMPLES_DIR ""
-#endif
+#include "cli_fixture.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using namespace ZetoCliTest;
+using ToolRun = ProgramRun;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-Lines SplitLines(const std::string& text) {
-  Lines lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  std::ostringstream content;
-  content << stream.rdbuf();
-  return content.str();
-}
-
-class LintCliTest : public ::testing::Test {
+class LintCliTest : public CliTest {
  protected:
-  void SetUp() override {
-    if (std::string(ZETO_AUTHZ_CLI_PATH).empty()) GTEST_SKIP() << "the tool is not built";
-    char pattern[] = "/tmp/zeto-authz-lint-cli-test-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-
-  // Runs the tool with `arguments`, `input` on its standard input.
-  ToolRun Tool(const std::vector<std::string>& arguments, const std::string& input = "") const {
-    const std::filesystem::path in = dir_ / "stdin";
-    const std::filesystem::path out = dir_ / "stdout";
-    const std::filesystem::path err = dir_ / "stderr";
-    std::ofstream(in, std::ios::binary) << input;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int inFd = open(in.c_str(), O_RDONLY);
-      const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (inFd < 0 || outFd < 0 || errFd < 0 || dup2(inFd, 0) < 0 || dup2(outFd, 1) < 0 ||
-          dup2(errFd, 2) < 0) {
-        _exit(127);
-      }
-      std::vector<char*> argv;
-      std::string program = ZETO_AUTHZ_CLI_PATH;
-      argv.push_back(program.data());
-      std::vector<std::string> copies(arguments);
-      for (std::string& argument : copies) argv.push_back(argument.data());
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    ToolRun run;
-    int wstatus = 0;
-    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) {
-      run.status = WEXITSTATUS(wstatus);
-    }
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    return run;
-  }
-
-  std::string File(const std::string& name, const std::string& content) const {
-    const std::filesystem::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-  }
-
-  static std::string Example(const std::string& name) {
-    return std::string(ZETO_EXAMPLES_DIR) + "/" + name;
-  }
-
   // The (file name, id) pairs of the findings in a text report.
   static std::set<std::pair<std::string, std::string>> Ids(const std::string& report) {
     std::set<std::pair<std::string, std::string>> ids;
@@ -119,8 +36,6 @@ class LintCliTest : public ::testing::Test {
     }
     return ids;
   }
-
-  std::filesystem::path dir_;
 };
 
 // A clinic service, written correctly; the mistakes below each change it.
@@ -338,7 +253,7 @@ TEST_F(LintCliTest, FmtPrintsChecksDiffsAndWrites) {
   EXPECT_EQ("", Tool({"fmt", "--diff", good}).out);
 
   EXPECT_EQ(0, Tool({"fmt", "--write", file}).status);
-  EXPECT_EQ(canonical, ReadFile(file));
+  EXPECT_EQ(canonical, ReadWholeFile(file));
   EXPECT_EQ(0, Tool({"fmt", "--check", file}).status);
 
   // A document that does not parse is left as it is.
@@ -348,7 +263,7 @@ TEST_F(LintCliTest, FmtPrintsChecksDiffsAndWrites) {
   EXPECT_EQ(
       Lines{broken + ":2:11: error: json-syntax: the document is not valid JSON: invalid value"},
       SplitLines(refused.err));
-  EXPECT_EQ("{\n  \"a\": [1,]\n}", ReadFile(broken));
+  EXPECT_EQ("{\n  \"a\": [1,]\n}", ReadWholeFile(broken));
 
   // Standard input.
   const ToolRun piped = Tool({"fmt", "-"}, messy);
@@ -385,7 +300,7 @@ TEST_F(LintCliTest, CheckCommandsShowWhereADocumentFails) {
 }
 
 TEST_F(LintCliTest, DashReadsStandardInput) {
-  const std::string shop = ReadFile(Example("authz-metadata.json"));
+  const std::string shop = ReadWholeFile(Example("authz-metadata.json"));
   const ToolRun check = Tool({"check-metadata", "-"}, shop);
   EXPECT_EQ(0, check.status);
   EXPECT_EQ(0u, check.out.find("-: loaded: 2 packages"));

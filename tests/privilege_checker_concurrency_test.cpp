@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "authz/privilege_checker_impl.h"
 #include "authz/privilege_index_checker.h"
 
 namespace {
@@ -14,17 +15,18 @@ namespace {
 using Zeto::Authz::InfoLevel;
 using Zeto::Authz::MethodCollectionPrivilege;
 using Zeto::Authz::PrivilegeChecker;
+using Zeto::Authz::PrivilegeCheckerImpl;
 using Zeto::Authz::PrivilegeIndexChecker;
 
 std::shared_ptr<std::vector<std::string>> Names(std::vector<std::string> names) {
   return std::make_shared<std::vector<std::string>>(std::move(names));
 }
 
-// Many threads share one index checker; each call reaches its own verdict.
-template <InfoLevel L>
+// Many threads share one checker and one list of requirements; each call
+// must still reach its own verdict.
+template <template <InfoLevel> class Checker, InfoLevel L>
 void CheckFromManyThreads() {
-  const auto checker =
-      PrivilegeIndexChecker<L>::GetInstance({{"obj", {{"u1", {"A", "B"}}, {"u2", {"A"}}}}});
+  const auto checker = Checker<L>::GetInstance({{"obj", {{"u1", {"A", "B"}}, {"u2", {"A"}}}}});
   const std::vector<MethodCollectionPrivilege> records{
       MethodCollectionPrivilege("obj", "pkg.I.m", "", Names({"B", "A"})),
       MethodCollectionPrivilege("other", "pkg.I.m", "m.arg", Names({}))};
@@ -52,9 +54,14 @@ void CheckFromManyThreads() {
   EXPECT_EQ(0, wrong.load());
 }
 
+TEST(PrivilegeCheckerImplConcurrencyTest, OneCheckerServesManyThreadsAtBothLevels) {
+  CheckFromManyThreads<PrivilegeCheckerImpl, InfoLevel::VerdictOnly>();
+  CheckFromManyThreads<PrivilegeCheckerImpl, InfoLevel::MissingPrivileges>();
+}
+
 TEST(PrivilegeIndexCheckerConcurrencyTest, OneCheckerServesManyThreadsAtBothLevels) {
-  CheckFromManyThreads<InfoLevel::VerdictOnly>();
-  CheckFromManyThreads<InfoLevel::MissingPrivileges>();
+  CheckFromManyThreads<PrivilegeIndexChecker, InfoLevel::VerdictOnly>();
+  CheckFromManyThreads<PrivilegeIndexChecker, InfoLevel::MissingPrivileges>();
 }
 
 }  // namespace
