@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "authz/authn_schemas_config.h"
 #include "authz/authz_data_json_parser.h"
 #include "authz/authz_info.h"
 #include "authz/metadata/load_authz_info_metadata.h"
@@ -45,8 +46,7 @@ std::string MessagesText(const std::list<BaseMessage>& messages) {
 }
 
 std::string TrimLastToken(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : name.substr(0, dot);
+  return AuthnSchemasConfig::TrimLastToken(name).to_string();
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
@@ -163,9 +163,7 @@ class Linter {
         for (std::size_t i = 0; i < j; ++i) {
           const auto first = declarations_[i].interfaces.find(iface.first);
           if (first == declarations_[i].interfaces.end()) continue;
-          const std::size_t dot = iface.first.rfind('.');
-          const auto package = sameAsEarlier.find(
-              dot == std::string::npos ? std::string() : iface.first.substr(0, dot));
+          const auto package = sameAsEarlier.find(TrimLastToken(iface.first));
           const bool same = package != sameAsEarlier.end() && package->second;
           Add(iface.second, "shadowed-declaration", same ? Severity::Warning : Severity::Error,
               "interface " + Quoted(iface.first) + " is declared first in " +

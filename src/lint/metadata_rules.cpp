@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "authz/authz_info.h"
 #include "lint/closest_name.h"
 #include "lint/lint_context.h"
 
@@ -377,9 +378,7 @@ class MetadataChecker {
     }
     const Mention mention = MentionOf(item.keyOffset, path);
     Remember(declarations_.interfaces, key, mention);
-    const std::size_t lastDot = key.rfind('.');
-    Remember(declarations_.packages,
-             lastDot == std::string::npos ? std::string() : key.substr(0, lastDot), mention);
+    Remember(declarations_.packages, AuthzInfo::ExtractPackageName(key).to_string(), mention);
 
     const JsonValue& iface = tree_.at(item.value);
     if (iface.kind != JsonKind::Object) {
