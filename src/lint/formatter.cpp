@@ -222,31 +222,16 @@ class Writer {
 // the formats need six levels.
 constexpr std::size_t kMaxDepth = 100;
 
-// The depth of every value, computed in one pass: children come after
-// their parent in the tree.
-std::vector<std::size_t> Depths(const JsonTree& tree) {
+// The first value nested deeper than kMaxDepth, or null. Depths are
+// computed in one pass: children come after their parent in the tree.
+const JsonValue* FirstTooDeep(const JsonTree& tree) {
   std::vector<std::size_t> depths(tree.values.size(), 1);
   for (std::size_t i = 0; i < tree.values.size(); ++i) {
+    if (depths[i] > kMaxDepth) return &tree.values[i];
     for (const JsonMember& member : tree.values[i].members) depths[member.value] = depths[i] + 1;
     for (const std::uint32_t element : tree.values[i].elements) depths[element] = depths[i] + 1;
   }
-  return depths;
-}
-
-std::size_t Depth(const JsonTree& tree) {
-  const std::vector<std::size_t> depths = Depths(tree);
-  std::size_t deepest = 0;
-  for (const std::size_t depth : depths) deepest = std::max(deepest, depth);
-  return deepest;
-}
-
-// Where the first value below the allowed depth starts.
-std::size_t DeepestOffset(const JsonTree& tree) {
-  const std::vector<std::size_t> depths = Depths(tree);
-  for (std::size_t i = 0; i < depths.size(); ++i) {
-    if (depths[i] > kMaxDepth) return tree.values[i].offset;
-  }
-  return 0;
+  return nullptr;
 }
 
 bool IsLevel(const std::string& key) {
@@ -268,8 +253,8 @@ class Formatter {
       outcome.findings.push_back(std::move(refusal));
       return outcome;
     }
-    if (Depth(document_.tree) > kMaxDepth) {
-      sink_.Add(document_, DeepestOffset(document_.tree), "", "fmt-too-deep", Severity::Error,
+    if (const JsonValue* tooDeep = FirstTooDeep(document_.tree)) {
+      sink_.Add(document_, tooDeep->offset, "", "fmt-too-deep", Severity::Error,
                 "the document nests deeper than " + std::to_string(kMaxDepth) +
                     " levels: it is not formatted");
       return Refused(outcome);
