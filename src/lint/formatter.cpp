@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <list>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -179,17 +178,7 @@ class Writer {
       if (i > 0) line += ", ";
       AppendString(line, value.members[i].key);
       line += ": ";
-      const JsonValue& child = tree_.at(value.members[i].value);
-      if (IsScalar(child)) {
-        Scalar(line, child);
-      } else {
-        line += '[';
-        for (std::size_t k = 0; k < child.elements.size(); ++k) {
-          if (k > 0) line += ", ";
-          Scalar(line, tree_.at(child.elements[k]));
-        }
-        line += ']';
-      }
+      Inline(line, tree_.at(value.members[i].value));  // a scalar or an array of scalars
     }
     line += '}';
   }
@@ -245,9 +234,11 @@ class Formatter {
   FormatOutcome Run() {
     FormatOutcome outcome;
     if (!ParseDocument(document_, sink_)) return Refused(outcome);
-    for (const Finding& finding : sink_.Take()) {
-      // Text after the root value would be lost.
-      Finding refusal = finding;
+    // The only finding of a parse that succeeds: text after the root value,
+    // which would be lost.
+    std::vector<Finding> trailing = sink_.Take();
+    if (!trailing.empty()) {
+      Finding& refusal = trailing.front();
       refusal.severity = Severity::Error;
       refusal.message += ": the formatter would drop it, so the document is not formatted";
       outcome.findings.push_back(std::move(refusal));
@@ -302,20 +293,16 @@ class Formatter {
     JsonTree& tree = document_.tree;
     const std::vector<JsonMember>& members = tree.at(componentIndex).members;
     bool levelSeen = false;
-    bool schemesAfterLevel = false;
-    const JsonMember* lateSchemes = nullptr;
+    const JsonMember* lateSchemes = nullptr;  // the first "schemes" after a level
     std::map<std::string, std::string> final;
     for (const JsonMember& member : members) {
       const std::string key = LoaderText(member.key);
       if (IsLevel(key)) levelSeen = true;
       if (key != "schemes") continue;
-      if (levelSeen && !schemesAfterLevel) {
-        schemesAfterLevel = true;
-        lateSchemes = &member;
-      }
+      if (levelSeen && lateSchemes == nullptr) lateSchemes = &member;
       Define(member.value, final);
     }
-    if (!schemesAfterLevel) return;
+    if (lateSchemes == nullptr) return;
     // Every name a level uses must stand for the same identifier as before.
     std::map<std::string, std::string> sofar;
     for (const JsonMember& member : members) {
@@ -340,18 +327,14 @@ class Formatter {
         }
       }
     }
-    std::vector<JsonMember> reordered;
-    for (const JsonMember& member : members) {
-      if (LoaderText(member.key) == "schemes") reordered.push_back(member);
-    }
-    for (const JsonMember& member : members) {
-      if (LoaderText(member.key) != "schemes") reordered.push_back(member);
-    }
     sink_.Add(document_, lateSchemes->keyOffset, Child(path, "schemes"), "schemes-moved",
               Severity::Warning,
               "\"schemes\" moved before the levels that use it: the loader reads the members in "
               "order and needs the scheme names defined first");
-    tree.values[componentIndex].members = std::move(reordered);
+    std::vector<JsonMember>& reordered = tree.values[componentIndex].members;
+    std::stable_partition(reordered.begin(), reordered.end(), [](const JsonMember& member) {
+      return LoaderText(member.key) == "schemes";
+    });
   }
 
   // The loader's dictionary after one "schemes" member.
