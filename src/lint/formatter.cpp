@@ -25,8 +25,6 @@ namespace {
 
 constexpr std::size_t kWidth = 100;
 
-std::string LoaderText(const std::string& text) { return text.substr(0, text.find('\0')); }
-
 void AppendString(std::string& out, const std::string& text) {
   out += '"';
   for (const char c : text) {

@@ -10,6 +10,13 @@ namespace Lint {
 
 const char* const kLevelNames[3] = {"operations", "services", "packages"};
 
+const JsonMember* FirstMember(const JsonValue& object, const char* name) {
+  for (const JsonMember& member : object.members) {
+    if (LoaderText(member.key) == name) return &member;
+  }
+  return nullptr;
+}
+
 void FindingSink::Add(LintedDocument& document, std::size_t offset, const std::string& path,
                       const char* id, Severity severity, std::string message) {
   Entry entry;

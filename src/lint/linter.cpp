@@ -28,8 +28,6 @@ namespace Lint {
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 std::string Joined(const std::vector<std::string>& texts) {
   if (texts.empty()) return "(none)";
   std::string joined;

@@ -21,11 +21,6 @@ namespace Lint {
 
 namespace {
 
-// The loader reads keys and texts as NUL-terminated strings.
-std::string LoaderText(const std::string& text) { return text.substr(0, text.find('\0')); }
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 bool IdentifierCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
          c == '-';
@@ -152,8 +147,8 @@ class MetadataChecker {
     }
     Unknown(root, "", {"privilege", "authentication"});
     Duplicates(root, "", [](const std::string&) { return Repeat::First; });
-    const JsonMember* privilege = First(root, "privilege");
-    const JsonMember* authentication = First(root, "authentication");
+    const JsonMember* privilege = FirstMember(root, "privilege");
+    const JsonMember* authentication = FirstMember(root, "authentication");
     if (privilege == nullptr && authentication == nullptr) {
       Warning(root.offset, "", "missing-section",
               "the document has neither a \"privilege\" nor an \"authentication\" section: it "
@@ -199,13 +194,6 @@ class MetadataChecker {
   }
 
   // --- generic member checks -----------------------------------------------------------------
-  const JsonMember* First(const JsonValue& object, const char* name) const {
-    for (const JsonMember& member : object.members) {
-      if (LoaderText(member.key) == name) return &member;
-    }
-    return nullptr;
-  }
-
   void Unknown(const JsonValue& object, const std::string& path,
                const std::vector<std::string>& known) {
     for (const JsonMember& member : object.members) {
@@ -303,8 +291,8 @@ class MetadataChecker {
                               const char* sectionName) {
     Unknown(section, path, {"component", "product"});
     Duplicates(section, path, [](const std::string&) { return Repeat::First; });
-    const JsonMember* component = First(section, "component");
-    const JsonMember* product = First(section, "product");
+    const JsonMember* component = FirstMember(section, "component");
+    const JsonMember* product = FirstMember(section, "product");
     if (component == nullptr && product == nullptr) {
       Error(section.offset, path, "missing-component",
             std::string("the \"") + sectionName +

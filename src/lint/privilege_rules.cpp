@@ -18,11 +18,6 @@ namespace Lint {
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-// The loader looks member names up as NUL-terminated texts.
-std::string MemberName(const std::string& key) { return key.substr(0, key.find('\0')); }
-
 class PrivilegeChecker {
  public:
   PrivilegeChecker(LintedDocument& document, FindingSink& sink, Grants& grants)
@@ -56,14 +51,6 @@ class PrivilegeChecker {
     return mention;
   }
 
-  // The first member named `name`, as the loader finds it.
-  const JsonMember* First(const JsonValue& entry, const char* name) const {
-    for (const JsonMember& member : entry.members) {
-      if (MemberName(member.key) == name) return &member;
-    }
-    return nullptr;
-  }
-
   void Entry(const JsonValue& entry, const std::string& path) {
     if (entry.kind != JsonKind::Object) {
       Error(entry.offset, path, "json-type",
@@ -74,7 +61,7 @@ class PrivilegeChecker {
     const std::vector<std::string> known = {"obj", "user", "privs"};
     std::map<std::string, const JsonMember*> seen;
     for (const JsonMember& member : entry.members) {
-      const std::string name = MemberName(member.key);
+      const std::string name = LoaderText(member.key);
       const std::string memberPath = Child(path, name);
       if (std::find(known.begin(), known.end(), name) == known.end()) {
         const std::string closest = ClosestName(name, known);
@@ -100,7 +87,7 @@ class PrivilegeChecker {
     }
     const JsonMember* obj = Text(entry, path, "obj");
     const JsonMember* user = Text(entry, path, "user");
-    const JsonMember* privs = First(entry, "privs");
+    const JsonMember* privs = FirstMember(entry, "privs");
     if (privs == nullptr) {
       Error(entry.offset, path, "missing-member", "the entry has no \"privs\": the load fails");
       return;
@@ -154,7 +141,7 @@ class PrivilegeChecker {
 
   // The text member `name` of the entry, or null after a finding.
   const JsonMember* Text(const JsonValue& entry, const std::string& path, const char* name) {
-    const JsonMember* member = First(entry, name);
+    const JsonMember* member = FirstMember(entry, name);
     if (member == nullptr) {
       Error(entry.offset, path, "missing-member",
             std::string("the entry has no \"") + name + "\": the load fails");
