@@ -46,6 +46,12 @@ std::vector<Finding> FindingSink::Take() {
   return findings;
 }
 
+void AddWrongType(FindingSink& sink, LintedDocument& document, const JsonValue& value,
+                  const std::string& path, const std::string& expected) {
+  sink.Add(document, value.offset, path, "json-type", Severity::Error,
+           "expected " + expected + ", found " + JsonKindName(value.kind) + ": the load fails");
+}
+
 std::string Mention::Where() const {
   std::size_t line = 0;
   std::size_t column = 0;

@@ -69,6 +69,11 @@ class FindingSink {
   std::vector<Entry> entries_;
 };
 
+// The "json-type" error for a value of a type the loader does not take
+// where `expected` ("an array of strings") is needed.
+void AddWrongType(FindingSink& sink, LintedDocument& document, const JsonValue& value,
+                  const std::string& path, const std::string& expected);
+
 // Where a name is declared or used in a metadata document.
 struct Mention {
   LintedDocument* document = nullptr;

@@ -178,8 +178,7 @@ class MetadataChecker {
     sink_.Add(document_, offset, path, id, Severity::Warning, std::move(message));
   }
   void WrongType(const JsonValue& value, const std::string& path, const std::string& expected) {
-    Error(value.offset, path, "json-type",
-          "expected " + expected + ", found " + JsonKindName(value.kind) + ": the load fails");
+    AddWrongType(sink_, document_, value, path, expected);
   }
   Mention MentionOf(std::size_t offset, const std::string& path) {
     Mention mention;

@@ -95,9 +95,7 @@ class PrivilegeChecker {
     const std::string privsPath = Child(path, "privs");
     const JsonValue& list = tree_.at(privs->value);
     if (list.kind != JsonKind::Array) {
-      Error(list.offset, privsPath, "json-type",
-            std::string("expected an array of strings, found ") + JsonKindName(list.kind) +
-                ": the load fails");
+      AddWrongType(sink_, document_, list, privsPath, "an array of strings");
       return;
     }
     if (list.elements.empty()) {
@@ -109,9 +107,7 @@ class PrivilegeChecker {
       const JsonValue& element = tree_.at(list.elements[i]);
       const std::string elementPath = Element(privsPath, i + 1);
       if (element.kind != JsonKind::String) {
-        Error(element.offset, elementPath, "json-type",
-              std::string("expected a string, found ") + JsonKindName(element.kind) +
-                  ": the load fails");
+        AddWrongType(sink_, document_, element, elementPath, "a string");
         continue;
       }
       grants_.privileges.emplace(element.text, MentionOf(element.offset, elementPath));
@@ -149,9 +145,7 @@ class PrivilegeChecker {
     }
     const JsonValue& value = tree_.at(member->value);
     if (value.kind != JsonKind::String) {
-      Error(
-          value.offset, Child(path, name), "json-type",
-          std::string("expected a string, found ") + JsonKindName(value.kind) + ": the load fails");
+      AddWrongType(sink_, document_, value, Child(path, name), "a string");
       return nullptr;
     }
     return member;
