@@ -228,12 +228,12 @@ class MetadataChecker {
       if (entry.second.size() < 2) continue;
       const Repeat repeat = ruleFor(entry.first);
       const JsonMember& first = *entry.second.front();
+      std::size_t line = 0;
+      std::size_t column = 0;
+      document_.positions.Locate(first.keyOffset, line, column);
       for (std::size_t i = 1; i < entry.second.size(); ++i) {
         const JsonMember& again = *entry.second[i];
         const bool same = SameJson(tree_, first.value, again.value);
-        std::size_t line = 0;
-        std::size_t column = 0;
-        document_.positions.Locate(first.keyOffset, line, column);
         std::string message = "member " + Quoted(entry.first) + " is repeated (first at line " +
                               std::to_string(line) + "): ";
         bool dropsOne = false;
