@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // fmt: the library's canonical layout of each document given, printed,
 // written back, checked or shown as a diff.
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <list>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -25,8 +24,6 @@ namespace Lint {
 namespace {
 
 constexpr std::size_t kWidth = 100;
-
-std::string LoaderText(const std::string& text) { return text.substr(0, text.find('\0')); }
 
 void AppendString(std::string& out, const std::string& text) {
   out += '"';
@@ -179,17 +176,7 @@ class Writer {
       if (i > 0) line += ", ";
       AppendString(line, value.members[i].key);
       line += ": ";
-      const JsonValue& child = tree_.at(value.members[i].value);
-      if (IsScalar(child)) {
-        Scalar(line, child);
-      } else {
-        line += '[';
-        for (std::size_t k = 0; k < child.elements.size(); ++k) {
-          if (k > 0) line += ", ";
-          Scalar(line, tree_.at(child.elements[k]));
-        }
-        line += ']';
-      }
+      Inline(line, tree_.at(value.members[i].value));  // a scalar or an array of scalars
     }
     line += '}';
   }
@@ -222,31 +209,16 @@ class Writer {
 // the formats need six levels.
 constexpr std::size_t kMaxDepth = 100;
 
-// The depth of every value, computed in one pass: children come after
-// their parent in the tree.
-std::vector<std::size_t> Depths(const JsonTree& tree) {
+// The first value nested deeper than kMaxDepth, or null. Depths are
+// computed in one pass: children come after their parent in the tree.
+const JsonValue* FirstTooDeep(const JsonTree& tree) {
   std::vector<std::size_t> depths(tree.values.size(), 1);
   for (std::size_t i = 0; i < tree.values.size(); ++i) {
+    if (depths[i] > kMaxDepth) return &tree.values[i];
     for (const JsonMember& member : tree.values[i].members) depths[member.value] = depths[i] + 1;
     for (const std::uint32_t element : tree.values[i].elements) depths[element] = depths[i] + 1;
   }
-  return depths;
-}
-
-std::size_t Depth(const JsonTree& tree) {
-  const std::vector<std::size_t> depths = Depths(tree);
-  std::size_t deepest = 0;
-  for (const std::size_t depth : depths) deepest = std::max(deepest, depth);
-  return deepest;
-}
-
-// Where the first value below the allowed depth starts.
-std::size_t DeepestOffset(const JsonTree& tree) {
-  const std::vector<std::size_t> depths = Depths(tree);
-  for (std::size_t i = 0; i < depths.size(); ++i) {
-    if (depths[i] > kMaxDepth) return tree.values[i].offset;
-  }
-  return 0;
+  return nullptr;
 }
 
 bool IsLevel(const std::string& key) {
@@ -260,16 +232,18 @@ class Formatter {
   FormatOutcome Run() {
     FormatOutcome outcome;
     if (!ParseDocument(document_, sink_)) return Refused(outcome);
-    for (const Finding& finding : sink_.Take()) {
-      // Text after the root value would be lost.
-      Finding refusal = finding;
+    // The only finding of a parse that succeeds: text after the root value,
+    // which would be lost.
+    std::vector<Finding> trailing = sink_.Take();
+    if (!trailing.empty()) {
+      Finding& refusal = trailing.front();
       refusal.severity = Severity::Error;
       refusal.message += ": the formatter would drop it, so the document is not formatted";
       outcome.findings.push_back(std::move(refusal));
       return outcome;
     }
-    if (Depth(document_.tree) > kMaxDepth) {
-      sink_.Add(document_, DeepestOffset(document_.tree), "", "fmt-too-deep", Severity::Error,
+    if (const JsonValue* tooDeep = FirstTooDeep(document_.tree)) {
+      sink_.Add(document_, tooDeep->offset, "", "fmt-too-deep", Severity::Error,
                 "the document nests deeper than " + std::to_string(kMaxDepth) +
                     " levels: it is not formatted");
       return Refused(outcome);
@@ -317,20 +291,16 @@ class Formatter {
     JsonTree& tree = document_.tree;
     const std::vector<JsonMember>& members = tree.at(componentIndex).members;
     bool levelSeen = false;
-    bool schemesAfterLevel = false;
-    const JsonMember* lateSchemes = nullptr;
+    const JsonMember* lateSchemes = nullptr;  // the first "schemes" after a level
     std::map<std::string, std::string> final;
     for (const JsonMember& member : members) {
       const std::string key = LoaderText(member.key);
       if (IsLevel(key)) levelSeen = true;
       if (key != "schemes") continue;
-      if (levelSeen && !schemesAfterLevel) {
-        schemesAfterLevel = true;
-        lateSchemes = &member;
-      }
+      if (levelSeen && lateSchemes == nullptr) lateSchemes = &member;
       Define(member.value, final);
     }
-    if (!schemesAfterLevel) return;
+    if (lateSchemes == nullptr) return;
     // Every name a level uses must stand for the same identifier as before.
     std::map<std::string, std::string> sofar;
     for (const JsonMember& member : members) {
@@ -355,18 +325,14 @@ class Formatter {
         }
       }
     }
-    std::vector<JsonMember> reordered;
-    for (const JsonMember& member : members) {
-      if (LoaderText(member.key) == "schemes") reordered.push_back(member);
-    }
-    for (const JsonMember& member : members) {
-      if (LoaderText(member.key) != "schemes") reordered.push_back(member);
-    }
     sink_.Add(document_, lateSchemes->keyOffset, Child(path, "schemes"), "schemes-moved",
               Severity::Warning,
               "\"schemes\" moved before the levels that use it: the loader reads the members in "
               "order and needs the scheme names defined first");
-    tree.values[componentIndex].members = std::move(reordered);
+    std::vector<JsonMember>& reordered = tree.values[componentIndex].members;
+    std::stable_partition(reordered.begin(), reordered.end(), [](const JsonMember& member) {
+      return LoaderText(member.key) == "schemes";
+    });
   }
 
   // The loader's dictionary after one "schemes" member.

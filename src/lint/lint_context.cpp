@@ -10,6 +10,13 @@ namespace Lint {
 
 const char* const kLevelNames[3] = {"operations", "services", "packages"};
 
+const JsonMember* FirstMember(const JsonValue& object, const char* name) {
+  for (const JsonMember& member : object.members) {
+    if (LoaderText(member.key) == name) return &member;
+  }
+  return nullptr;
+}
+
 void FindingSink::Add(LintedDocument& document, std::size_t offset, const std::string& path,
                       const char* id, Severity severity, std::string message) {
   Entry entry;
@@ -37,6 +44,12 @@ std::vector<Finding> FindingSink::Take() {
   for (Entry& entry : entries_) findings.push_back(std::move(entry.finding));
   entries_.clear();
   return findings;
+}
+
+void AddWrongType(FindingSink& sink, LintedDocument& document, const JsonValue& value,
+                  const std::string& path, const std::string& expected) {
+  sink.Add(document, value.offset, path, "json-type", Severity::Error,
+           "expected " + expected + ", found " + JsonKindName(value.kind) + ": the load fails");
 }
 
 std::string Mention::Where() const {

@@ -34,6 +34,16 @@ struct LintedDocument {
   std::size_t errors = 0;  // errors found in this document
 };
 
+// A key or text as the loaders read it: up to its first NUL.
+inline std::string LoaderText(const std::string& text) { return text.substr(0, text.find('\0')); }
+
+// `text` between double quotes, as messages name things.
+inline std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The first member of `object` whose key, read as the loaders read it, is
+// `name` (the loaders' lookup); null when there is none.
+const JsonMember* FirstMember(const JsonValue& object, const char* name);
+
 // A member path: names from the root joined by " / ".
 inline std::string Child(const std::string& path, const std::string& name) {
   return path.empty() ? name : path + " / " + name;
@@ -58,6 +68,11 @@ class FindingSink {
   };
   std::vector<Entry> entries_;
 };
+
+// The "json-type" error for a value of a type the loader does not take
+// where `expected` ("an array of strings") is needed.
+void AddWrongType(FindingSink& sink, LintedDocument& document, const JsonValue& value,
+                  const std::string& path, const std::string& expected);
 
 // Where a name is declared or used in a metadata document.
 struct Mention {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "authz/authn_schemas_config.h"
 #include "authz/authz_data_json_parser.h"
 #include "authz/authz_info.h"
 #include "authz/metadata/load_authz_info_metadata.h"
@@ -26,8 +27,6 @@ namespace Authz {
 namespace Lint {
 
 namespace {
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string Joined(const std::vector<std::string>& texts) {
   if (texts.empty()) return "(none)";
@@ -45,8 +44,7 @@ std::string MessagesText(const std::list<BaseMessage>& messages) {
 }
 
 std::string TrimLastToken(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : name.substr(0, dot);
+  return AuthnSchemasConfig::TrimLastToken(name).to_string();
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
@@ -140,19 +138,18 @@ class Linter {
     for (std::size_t j = 1; j < documents_.size(); ++j) {
       const DocumentDeclarations& later = declarations_[j];
       std::map<std::string, bool> sameAsEarlier;  // shadowed packages: whether equal
-      std::set<std::string> stored;
-      for (const Package& package : models_[j]->packages) stored.insert(package.name);
-      for (const std::string& name : stored) {
+      for (const auto& package : packagesOf[j]) {
+        const std::string& name = package.first;
         const auto mention = later.packages.find(name);
         if (mention == later.packages.end()) continue;
         for (std::size_t i = 0; i < j; ++i) {
           const auto earlier = packagesOf[i].find(name);
           if (earlier == packagesOf[i].end()) continue;
-          const bool same = SamePackage(*earlier->second, *packagesOf[j].at(name));
+          const bool same = SamePackage(*earlier->second, *package.second);
           sameAsEarlier[name] = same;
-          const auto first = declarations_[i].packages.find(name);
           Add(mention->second, "shadowed-declaration", same ? Severity::Warning : Severity::Error,
-              "package " + Quoted(name) + " is declared first in " + Where(first, i) +
+              "package " + Quoted(name) + " is declared first in " +
+                  Where(declarations_[i].packages, name, i) +
                   ": lookups take that declaration, and this one (its defaults and the "
                   "operations of its interfaces) is never read" +
                   (same ? "; both declare the same" : ""));
@@ -163,9 +160,7 @@ class Linter {
         for (std::size_t i = 0; i < j; ++i) {
           const auto first = declarations_[i].interfaces.find(iface.first);
           if (first == declarations_[i].interfaces.end()) continue;
-          const std::size_t dot = iface.first.rfind('.');
-          const auto package = sameAsEarlier.find(
-              dot == std::string::npos ? std::string() : iface.first.substr(0, dot));
+          const auto package = sameAsEarlier.find(TrimLastToken(iface.first));
           const bool same = package != sameAsEarlier.end() && package->second;
           Add(iface.second, "shadowed-declaration", same ? Severity::Warning : Severity::Error,
               "interface " + Quoted(iface.first) + " is declared first in " +
@@ -182,11 +177,10 @@ class Linter {
             if (first == table.end()) continue;
             const bool same =
                 mine != Table(*models_[j], level).end() && mine->second == first->second;
-            const auto mention = declarations_[i].levelKeys[level].find(key.first);
             Add(key.second, "shadowed-declaration", same ? Severity::Warning : Severity::Error,
                 Quoted(key.first) + " in \"" + kLevelNames[level] + "\" is declared first in " +
-                    Where(mention, i, level) + ": its schemes (" + Joined(first->second) +
-                    ") are used and this list is ignored" +
+                    Where(declarations_[i].levelKeys[level], key.first, i) + ": its schemes (" +
+                    Joined(first->second) + ") are used and this list is ignored" +
                     (same ? "; both give the same schemes" : ""));
             break;
           }
@@ -195,13 +189,12 @@ class Linter {
     }
   }
 
-  std::string Where(std::map<std::string, Mention>::const_iterator mention, std::size_t i) const {
-    if (mention != declarations_[i].packages.end()) return mention->second.Where();
-    return documents_[i]->source->name;
-  }
-  std::string Where(std::map<std::string, Mention>::const_iterator mention, std::size_t i,
-                    int level) const {
-    if (mention != declarations_[i].levelKeys[level].end()) return mention->second.Where();
+  // "FILE:LINE" of `name` among the declarations of document `i`, or only
+  // the document's name when they do not hold it.
+  std::string Where(const std::map<std::string, Mention>& declared, const std::string& name,
+                    std::size_t i) const {
+    const auto mention = declared.find(name);
+    if (mention != declared.end()) return mention->second.Where();
     return documents_[i]->source->name;
   }
 

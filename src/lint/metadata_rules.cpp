@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "authz/authz_info.h"
 #include "lint/closest_name.h"
 #include "lint/lint_context.h"
 
@@ -19,11 +20,6 @@ namespace Authz {
 namespace Lint {
 
 namespace {
-
-// The loader reads keys and texts as NUL-terminated strings.
-std::string LoaderText(const std::string& text) { return text.substr(0, text.find('\0')); }
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 bool IdentifierCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -151,8 +147,8 @@ class MetadataChecker {
     }
     Unknown(root, "", {"privilege", "authentication"});
     Duplicates(root, "", [](const std::string&) { return Repeat::First; });
-    const JsonMember* privilege = First(root, "privilege");
-    const JsonMember* authentication = First(root, "authentication");
+    const JsonMember* privilege = FirstMember(root, "privilege");
+    const JsonMember* authentication = FirstMember(root, "authentication");
     if (privilege == nullptr && authentication == nullptr) {
       Warning(root.offset, "", "missing-section",
               "the document has neither a \"privilege\" nor an \"authentication\" section: it "
@@ -182,8 +178,7 @@ class MetadataChecker {
     sink_.Add(document_, offset, path, id, Severity::Warning, std::move(message));
   }
   void WrongType(const JsonValue& value, const std::string& path, const std::string& expected) {
-    Error(value.offset, path, "json-type",
-          "expected " + expected + ", found " + JsonKindName(value.kind) + ": the load fails");
+    AddWrongType(sink_, document_, value, path, expected);
   }
   Mention MentionOf(std::size_t offset, const std::string& path) {
     Mention mention;
@@ -198,13 +193,6 @@ class MetadataChecker {
   }
 
   // --- generic member checks -----------------------------------------------------------------
-  const JsonMember* First(const JsonValue& object, const char* name) const {
-    for (const JsonMember& member : object.members) {
-      if (LoaderText(member.key) == name) return &member;
-    }
-    return nullptr;
-  }
-
   void Unknown(const JsonValue& object, const std::string& path,
                const std::vector<std::string>& known) {
     for (const JsonMember& member : object.members) {
@@ -240,12 +228,12 @@ class MetadataChecker {
       if (entry.second.size() < 2) continue;
       const Repeat repeat = ruleFor(entry.first);
       const JsonMember& first = *entry.second.front();
+      std::size_t line = 0;
+      std::size_t column = 0;
+      document_.positions.Locate(first.keyOffset, line, column);
       for (std::size_t i = 1; i < entry.second.size(); ++i) {
         const JsonMember& again = *entry.second[i];
         const bool same = SameJson(tree_, first.value, again.value);
-        std::size_t line = 0;
-        std::size_t column = 0;
-        document_.positions.Locate(first.keyOffset, line, column);
         std::string message = "member " + Quoted(entry.first) + " is repeated (first at line " +
                               std::to_string(line) + "): ";
         bool dropsOne = false;
@@ -302,8 +290,8 @@ class MetadataChecker {
                               const char* sectionName) {
     Unknown(section, path, {"component", "product"});
     Duplicates(section, path, [](const std::string&) { return Repeat::First; });
-    const JsonMember* component = First(section, "component");
-    const JsonMember* product = First(section, "product");
+    const JsonMember* component = FirstMember(section, "component");
+    const JsonMember* product = FirstMember(section, "product");
     if (component == nullptr && product == nullptr) {
       Error(section.offset, path, "missing-component",
             std::string("the \"") + sectionName +
@@ -377,9 +365,7 @@ class MetadataChecker {
     }
     const Mention mention = MentionOf(item.keyOffset, path);
     Remember(declarations_.interfaces, key, mention);
-    const std::size_t lastDot = key.rfind('.');
-    Remember(declarations_.packages,
-             lastDot == std::string::npos ? std::string() : key.substr(0, lastDot), mention);
+    Remember(declarations_.packages, AuthzInfo::ExtractPackageName(key).to_string(), mention);
 
     const JsonValue& iface = tree_.at(item.value);
     if (iface.kind != JsonKind::Object) {

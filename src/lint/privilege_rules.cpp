@@ -18,11 +18,6 @@ namespace Lint {
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-// The loader looks member names up as NUL-terminated texts.
-std::string MemberName(const std::string& key) { return key.substr(0, key.find('\0')); }
-
 class PrivilegeChecker {
  public:
   PrivilegeChecker(LintedDocument& document, FindingSink& sink, Grants& grants)
@@ -56,14 +51,6 @@ class PrivilegeChecker {
     return mention;
   }
 
-  // The first member named `name`, as the loader finds it.
-  const JsonMember* First(const JsonValue& entry, const char* name) const {
-    for (const JsonMember& member : entry.members) {
-      if (MemberName(member.key) == name) return &member;
-    }
-    return nullptr;
-  }
-
   void Entry(const JsonValue& entry, const std::string& path) {
     if (entry.kind != JsonKind::Object) {
       Error(entry.offset, path, "json-type",
@@ -74,7 +61,7 @@ class PrivilegeChecker {
     const std::vector<std::string> known = {"obj", "user", "privs"};
     std::map<std::string, const JsonMember*> seen;
     for (const JsonMember& member : entry.members) {
-      const std::string name = MemberName(member.key);
+      const std::string name = LoaderText(member.key);
       const std::string memberPath = Child(path, name);
       if (std::find(known.begin(), known.end(), name) == known.end()) {
         const std::string closest = ClosestName(name, known);
@@ -100,7 +87,7 @@ class PrivilegeChecker {
     }
     const JsonMember* obj = Text(entry, path, "obj");
     const JsonMember* user = Text(entry, path, "user");
-    const JsonMember* privs = First(entry, "privs");
+    const JsonMember* privs = FirstMember(entry, "privs");
     if (privs == nullptr) {
       Error(entry.offset, path, "missing-member", "the entry has no \"privs\": the load fails");
       return;
@@ -108,9 +95,7 @@ class PrivilegeChecker {
     const std::string privsPath = Child(path, "privs");
     const JsonValue& list = tree_.at(privs->value);
     if (list.kind != JsonKind::Array) {
-      Error(list.offset, privsPath, "json-type",
-            std::string("expected an array of strings, found ") + JsonKindName(list.kind) +
-                ": the load fails");
+      AddWrongType(sink_, document_, list, privsPath, "an array of strings");
       return;
     }
     if (list.elements.empty()) {
@@ -122,9 +107,7 @@ class PrivilegeChecker {
       const JsonValue& element = tree_.at(list.elements[i]);
       const std::string elementPath = Element(privsPath, i + 1);
       if (element.kind != JsonKind::String) {
-        Error(element.offset, elementPath, "json-type",
-              std::string("expected a string, found ") + JsonKindName(element.kind) +
-                  ": the load fails");
+        AddWrongType(sink_, document_, element, elementPath, "a string");
         continue;
       }
       grants_.privileges.emplace(element.text, MentionOf(element.offset, elementPath));
@@ -154,7 +137,7 @@ class PrivilegeChecker {
 
   // The text member `name` of the entry, or null after a finding.
   const JsonMember* Text(const JsonValue& entry, const std::string& path, const char* name) {
-    const JsonMember* member = First(entry, name);
+    const JsonMember* member = FirstMember(entry, name);
     if (member == nullptr) {
       Error(entry.offset, path, "missing-member",
             std::string("the entry has no \"") + name + "\": the load fails");
@@ -162,9 +145,7 @@ class PrivilegeChecker {
     }
     const JsonValue& value = tree_.at(member->value);
     if (value.kind != JsonKind::String) {
-      Error(
-          value.offset, Child(path, name), "json-type",
-          std::string("expected a string, found ") + JsonKindName(value.kind) + ": the load fails");
+      AddWrongType(sink_, document_, value, Child(path, name), "a string");
       return nullptr;
     }
     return member;
