@@ -80,8 +80,7 @@ CallVerdict EvaluateCall(const Filter::ServingState& state,
         answer->given.store(true, std::memory_order_release);
       });
   // Claimed now, so that a late answer is dropped.
-  verdict.decided =
-      !answer->claimed.exchange(true) ? false : answer->given.load(std::memory_order_acquire);
+  verdict.decided = answer->claimed.exchange(true) && answer->given.load(std::memory_order_acquire);
   if (!verdict.decided) return verdict;
   if (!answer->error) {
     verdict.outcome = DecisionOutcome::Allowed;
