@@ -260,18 +260,16 @@ void AsyncAuthzFilter::decide(const std::shared_ptr<const Core::MethodIdentifier
       parts->logger ? std::shared_ptr<Log::Logger>(parts, parts->logger.get()) : nullptr,
       user,
       PartsExecutor{parts}};
+  std::shared_ptr<PrivilegeChecker> checker(state, state->GetPrivilegeChecker().get());
   if constexpr (kReported) {
     // The record is made where the checker answers; what it needs goes with
     // the check. The completion's next provider shares ownership of this
     // thread's parts, which hold the reporter.
-    Detail::HandObservedCheck(
-        executor, std::shared_ptr<PrivilegeChecker>(state, state->GetPrivilegeChecker().get()),
-        std::move(completion), *reporting, std::move(privileges), state->GetAuthzInfo().get(),
-        start);
+    Detail::HandObservedCheck(executor, std::move(checker), std::move(completion), *reporting,
+                              std::move(privileges), state->GetAuthzInfo().get(), start);
   } else {
-    executor(PrivilegeCheckJob{
-        std::shared_ptr<PrivilegeChecker>(state, state->GetPrivilegeChecker().get()),
-        std::move(user), activation, std::move(privileges), std::move(completion)});
+    executor(PrivilegeCheckJob{std::move(checker), std::move(user), activation,
+                               std::move(privileges), std::move(completion)});
   }
 }
 
