@@ -34,7 +34,6 @@ class FilterReporter {
                                                     const std::shared_ptr<Log::Logger>& logger,
                                                     const char* filterName);
 
-  bool DryRun() const { return dryRun_; }
   // Now, or the zero time when the observer does not want the elapsed time.
   Clock::time_point Start() const { return measure_ ? Clock::now() : Clock::time_point(); }
 
