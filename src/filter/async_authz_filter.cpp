@@ -83,7 +83,7 @@ __attribute__((noinline, cold)) bool ReportHere(
                         call.activation)) {
     return false;
   }
-  LogLine(call.logger, 1, "Dry run: forwarding the refused call of ", call.methodName);
+  LogLine(call.logger, 1, Detail::FilterReporter::kForwardingRefusedLine, call.methodName);
   call.nextProvider->Invoke(call.method, call.input, call.activation, call.resultCb);
   return true;
 }

@@ -78,7 +78,7 @@ void RequireUserAuthz::Invoke(const std::shared_ptr<const Core::MethodIdentifier
                                : Observe::DecisionOutcome::NothingRequired;
     record.reasonId = refused ? Detail::kNoUserId : "";
     if (reporting->Report(record, operation, start, *method, input, activation)) {
-      LogLine(logger, 1, "Dry run: forwarding the refused call of ", operation);
+      LogLine(logger, 1, Detail::FilterReporter::kForwardingRefusedLine, operation);
       nextProvider->Invoke(method, input, activation, resultCb);
       return;
     }
