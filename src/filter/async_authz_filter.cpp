@@ -13,12 +13,14 @@
 #include "authz/filter/gen_error.h"
 #include "authz/filter/privilege_check_completion.h"
 #include "authz/filter/privilege_check_job.h"
+#include "authz/internal/extract_args_message.h"
 #include "authz/internal/log_line.h"
 #include "authz/method_collection_privilege.h"
 #include "authz/observe/decision_record.h"
 #include "filter/call_requirements.h"
 #include "filter/filter_reporter.h"
 #include "filter/observed_check.h"
+#include "filter/refusal_ids.h"
 #include "filter/thread_owners.h"
 #include "framework/std_errors.h"
 #include "messages/base_message.h"
@@ -32,8 +34,8 @@ namespace {
 using Com::Brenex::Zeto::Std::Errors::OperationNotFound;
 using Com::Brenex::Zeto::Std::Errors::Unauthorized;
 
-constexpr char kMetadataRequiredId[] = "zeto.authentication.metadata.required";
-constexpr char kNoUserId[] = "zeto.authz.error.no.user";
+using Detail::kMetadataRequiredId;
+using Detail::kNoUserId;
 
 // What the check job and its completion hold of the filter.
 struct CallParts {
@@ -44,7 +46,6 @@ struct CallParts {
 };
 
 using Observe::DecisionOutcome;
-constexpr char kExtractArgsId[] = "zeto.authz.error.extract.args";
 
 // The completion's executor: hands jobs to the filter's executor, which it
 // holds through the owner of the thread that made the completion.
@@ -82,7 +83,7 @@ __attribute__((noinline, cold)) bool ReportHere(
                         call.activation)) {
     return false;
   }
-  LogLine(call.logger, 1, "Dry run: forwarding the refused call of ", call.methodName);
+  LogLine(call.logger, 1, Detail::FilterReporter::kForwardingRefusedLine, call.methodName);
   call.nextProvider->Invoke(call.method, call.input, call.activation, call.resultCb);
   return true;
 }
@@ -202,8 +203,10 @@ void AsyncAuthzFilter::decide(const std::shared_ptr<const Core::MethodIdentifier
   if (!Detail::CollectRequirements(*state, model, *method, methodName, input, privileges,
                                    messages)) {
     if constexpr (kReported) {
-      if (ReportHere(*reporting, here(), DecisionOutcome::ArgumentExtraction,
-                     messages.empty() ? kExtractArgsId : messages.front().id.c_str(), nullptr)) {
+      if (ReportHere(
+              *reporting, here(), DecisionOutcome::ArgumentExtraction,
+              messages.empty() ? Detail::ExtractArgsMessageId() : messages.front().id.c_str(),
+              nullptr)) {
         return;
       }
     }
@@ -257,18 +260,16 @@ void AsyncAuthzFilter::decide(const std::shared_ptr<const Core::MethodIdentifier
       parts->logger ? std::shared_ptr<Log::Logger>(parts, parts->logger.get()) : nullptr,
       user,
       PartsExecutor{parts}};
+  std::shared_ptr<PrivilegeChecker> checker(state, state->GetPrivilegeChecker().get());
   if constexpr (kReported) {
     // The record is made where the checker answers; what it needs goes with
     // the check. The completion's next provider shares ownership of this
     // thread's parts, which hold the reporter.
-    Detail::HandObservedCheck(
-        executor, std::shared_ptr<PrivilegeChecker>(state, state->GetPrivilegeChecker().get()),
-        std::move(completion), *reporting, std::move(privileges), state->GetAuthzInfo().get(),
-        start);
+    Detail::HandObservedCheck(executor, std::move(checker), std::move(completion), *reporting,
+                              std::move(privileges), state->GetAuthzInfo().get(), start);
   } else {
-    executor(PrivilegeCheckJob{
-        std::shared_ptr<PrivilegeChecker>(state, state->GetPrivilegeChecker().get()),
-        std::move(user), activation, std::move(privileges), std::move(completion)});
+    executor(PrivilegeCheckJob{std::move(checker), std::move(user), activation,
+                               std::move(privileges), std::move(completion)});
   }
 }
 

@@ -6,7 +6,9 @@
 #include <list>
 #include <utility>
 
+#include "authz/internal/extract_args_message.h"
 #include "filter/call_requirements.h"
+#include "filter/refusal_ids.h"
 #include "framework/list_values.h"
 #include "framework/primitive_values.h"
 #include "messages/base_message.h"
@@ -18,9 +20,6 @@ namespace {
 
 using Observe::DecisionOutcome;
 
-constexpr char kMetadataRequiredId[] = "zeto.authentication.metadata.required";
-constexpr char kNoUserId[] = "zeto.authz.error.no.user";
-constexpr char kExtractArgsId[] = "zeto.authz.error.extract.args";
 constexpr char kNoPrivsId[] = "zeto.authz.error.no.privs";
 
 }  // namespace
@@ -46,7 +45,7 @@ CallVerdict EvaluateCall(const Filter::ServingState& state,
                            messages)) {
     verdict.requirements.clear();
     verdict.outcome = DecisionOutcome::ArgumentExtraction;
-    verdict.reasonId = messages.empty() ? kExtractArgsId : messages.front().id;
+    verdict.reasonId = messages.empty() ? ExtractArgsMessageId() : messages.front().id;
     return verdict;
   }
   verdict.collected = true;
@@ -81,8 +80,7 @@ CallVerdict EvaluateCall(const Filter::ServingState& state,
         answer->given.store(true, std::memory_order_release);
       });
   // Claimed now, so that a late answer is dropped.
-  verdict.decided =
-      !answer->claimed.exchange(true) ? false : answer->given.load(std::memory_order_acquire);
+  verdict.decided = answer->claimed.exchange(true) && answer->given.load(std::memory_order_acquire);
   if (!verdict.decided) return verdict;
   if (!answer->error) {
     verdict.outcome = DecisionOutcome::Allowed;

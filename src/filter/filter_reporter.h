@@ -26,6 +26,9 @@ namespace Detail {
 class FilterReporter {
  public:
   using Clock = std::chrono::steady_clock;
+  // The level-1 line, followed by the operation, that a filter writes when
+  // it forwards a refused call in a dry run.
+  static constexpr char kForwardingRefusedLine[] = "Dry run: forwarding the refused call of ";
 
   // Null when `reporting` has no observer; then a dry run is refused, with a
   // level-3 line naming `filterName`. A dry run is announced at level 3.
@@ -34,7 +37,6 @@ class FilterReporter {
                                                     const std::shared_ptr<Log::Logger>& logger,
                                                     const char* filterName);
 
-  bool DryRun() const { return dryRun_; }
   // Now, or the zero time when the observer does not want the elapsed time.
   Clock::time_point Start() const { return measure_ ? Clock::now() : Clock::time_point(); }
 

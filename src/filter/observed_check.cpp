@@ -51,7 +51,7 @@ void ObservedCompletion::operator()(const std::shared_ptr<const Data::ErrorValue
   const std::string& operation = privileges.front().method;
   if (reporter->Report(record, operation, start, *completion.method, completion.input,
                        completion.activation)) {
-    LogLine(completion.logger, 1, "Dry run: forwarding the refused call of ", operation);
+    LogLine(completion.logger, 1, FilterReporter::kForwardingRefusedLine, operation);
     completion.nextProvider->Invoke(completion.method, completion.input, completion.activation,
                                     completion.resultCb);
     return;

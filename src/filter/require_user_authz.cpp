@@ -8,6 +8,7 @@
 #include "authz/internal/log_line.h"
 #include "authz/observe/decision_record.h"
 #include "filter/filter_reporter.h"
+#include "filter/refusal_ids.h"
 
 namespace Zeto {
 namespace Authz {
@@ -75,9 +76,9 @@ void RequireUserAuthz::Invoke(const std::shared_ptr<const Core::MethodIdentifier
     record.outcome = refused   ? Observe::DecisionOutcome::NoUser
                      : reqAuth ? Observe::DecisionOutcome::Allowed
                                : Observe::DecisionOutcome::NothingRequired;
-    record.reasonId = refused ? "zeto.authz.error.no.user" : "";
+    record.reasonId = refused ? Detail::kNoUserId : "";
     if (reporting->Report(record, operation, start, *method, input, activation)) {
-      LogLine(logger, 1, "Dry run: forwarding the refused call of ", operation);
+      LogLine(logger, 1, Detail::FilterReporter::kForwardingRefusedLine, operation);
       nextProvider->Invoke(method, input, activation, resultCb);
       return;
     }

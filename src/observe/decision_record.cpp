@@ -5,6 +5,8 @@
 
 #include <boost/utility/string_view.hpp>
 
+#include "authz/authn_schemas_config.h"
+
 namespace Zeto {
 namespace Authz {
 namespace Observe {
@@ -66,14 +68,8 @@ RequirementSource SourceOf(const AuthzInfo* model, const MethodCollectionPrivile
   if (model == nullptr) return RequirementSource::Operation;
   // The operation-level requirement is the operation's own list when it has
   // a non-empty one, else its package's default (see GetMethodPrivilegeSpec).
-  const boost::string_view operation(requirement.method);
-  const std::size_t dot = operation.rfind('.');
-  const boost::string_view interfaceName =
-      dot == boost::string_view::npos ? boost::string_view() : operation.substr(0, dot);
-  const std::size_t packageDot = interfaceName.rfind('.');
-  const boost::string_view packageName = packageDot == boost::string_view::npos
-                                             ? boost::string_view()
-                                             : interfaceName.substr(0, packageDot);
+  const boost::string_view packageName =
+      AuthzInfo::ExtractPackageName(AuthnSchemasConfig::TrimLastToken(requirement.method));
   for (const Package& package : model->packages) {
     if (boost::string_view(package.name) != packageName) continue;
     const auto found = package.methods.find(requirement.method);
