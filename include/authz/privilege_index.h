@@ -85,13 +85,13 @@ template <typename Names, typename OnMissing>
 bool PrivilegeIndex::ForEachMissing(const Held& held, const Names& required,
                                     OnMissing&& onMissing) const {
   // A binary search per required name, from where the last one ended while
-  // the names ascend, from the start again when one is smaller.
+  // the names ascend, from the start again when one is smaller (no name is
+  // smaller than the empty `previous` of the first).
   const Id* from = held.begin;
-  bool first = true;
   std::string_view previous;
   for (const auto& text : required) {
     const std::string_view name(text);
-    if (!first && name < previous) from = held.begin;
+    if (name < previous) from = held.begin;
     const Id* found = from;
     std::size_t count = static_cast<std::size_t>(held.end - from);
     while (count > 0) {
@@ -105,7 +105,6 @@ bool PrivilegeIndex::ForEachMissing(const Held& held, const Names& required,
     }
     from = found;
     previous = name;
-    first = false;
     if ((found == held.end || names_[*found] != name) && !onMissing(text)) return false;
   }
   return true;

@@ -227,18 +227,16 @@ class AuthzInfo::VisitValueVisitor : public Data::ValueVisitor {
 
   // A typed list holds primitives, which cannot take a path: its elements
   // reach something only when all that is left is one ".", which each
-  // element's walker drops; then every element is delivered. Otherwise no
-  // element values are made.
+  // element's walker would drop and then deliver the element; so every
+  // element is delivered, and the list resolves unless it is empty.
+  // Otherwise no element values are made.
   // Deliberate (see doc/design.md): a typed list makes element values only for a lone ".".
   template <typename ElementValue, typename List>
   void visitTypedList(const std::shared_ptr<const List>& value) {
     if (process(value)) return;
     if (!withoutLeadingDot(remainingPath).empty()) return;
-    bool all = !value->GetElements().empty();
-    for (const auto& element : value->GetElements()) {
-      all = walk(remainingPath, *ElementValue::GetInstance(element)) && all;
-    }
-    resolved = all;
+    for (const auto& element : value->GetElements()) callback(ElementValue::GetInstance(element));
+    resolved = !value->GetElements().empty();
   }
 
   // A structure with a path left: a field name, or a map marker at the front.

@@ -273,13 +273,25 @@ PrivilegeIndex PrivilegeIndexBuilder::Build() {
   rank = std::vector<Id>();
   SortGrants(begin, end);
 
+  // What a grant adds, given the grant before it (null for the first): a
+  // list when it starts one, a privilege unless it names none or repeats
+  // the name before it (the grants are sorted, so a repeat follows it).
+  struct Adds {
+    bool list;
+    bool privilege;
+  };
+  const auto adds = [](const Grant* before, const Grant& grant) {
+    const bool list =
+        before == nullptr || before->object != grant.object || before->user != grant.user;
+    return Adds{list, grant.name != kNone && (list || before->name != grant.name)};
+  };
+
   // Count what the index holds, so that each table is made at its size.
   std::size_t lists = 0, privileges = 0;
   for (GrantIterator grant = begin; grant != end; ++grant) {
-    const bool newList =
-        grant == begin || grant[-1].object != grant->object || grant[-1].user != grant->user;
-    if (newList) ++lists;
-    if (grant->name != kNone && (newList || grant[-1].name != grant->name)) ++privileges;
+    const Adds added = adds(grant == begin ? nullptr : &grant[-1], *grant);
+    if (added.list) ++lists;
+    if (added.privilege) ++privileges;
   }
   index.lists_.clear();
   index.lists_.reserve(lists + 1);
@@ -288,33 +300,30 @@ PrivilegeIndex PrivilegeIndexBuilder::Build() {
   // One pass in (object, user, name) order; each block is released once
   // passed, so that the grants and the index are not held whole together.
   Id object = 0, objectFirst = 0;  // the object whose lists are written, its first
-  for (std::size_t at = 0; at < grants_; ++at) {
-    const Grant& grant = blocks_[at >> kBlockShift][at & (kBlock - 1)];
-    while (object < grant.object) {
+  // Gives every object numbered below `limit` the lists written since the
+  // last one was given its own.
+  const auto closeObjectsBefore = [&](std::size_t limit) {
+    for (; object < limit; ++object) {
       objects_.SetWords(object, objectFirst, static_cast<Id>(index.lists_.size()) - objectFirst);
       objectFirst = static_cast<Id>(index.lists_.size());
-      ++object;
     }
+  };
+  for (std::size_t at = 0; at < grants_; ++at) {
+    const Grant& grant = blocks_[at >> kBlockShift][at & (kBlock - 1)];
+    closeObjectsBefore(grant.object);
     const Grant* const before =
         at == 0 ? nullptr : &blocks_[(at - 1) >> kBlockShift][(at - 1) & (kBlock - 1)];
-    const bool newList =
-        before == nullptr || before->object != grant.object || before->user != grant.user;
-    if (newList) {
+    const Adds added = adds(before, grant);
+    if (added.list) {
       index.lists_.push_back(
           PrivilegeIndex::List{grant.user, static_cast<Id>(index.privileges_.size())});
     }
-    if (grant.name != kNone && (newList || before->name != grant.name)) {
-      index.privileges_.push_back(grant.name);
-    }
+    if (added.privilege) index.privileges_.push_back(grant.name);
     if (((at + 1) & (kBlock - 1)) == 0 && at >= kBlock) {
       blocks_[((at + 1) >> kBlockShift) - 2].reset();  // the block before the one just ended
     }
   }
-  while (object < objects_.size()) {
-    objects_.SetWords(object, objectFirst, static_cast<Id>(index.lists_.size()) - objectFirst);
-    objectFirst = static_cast<Id>(index.lists_.size());
-    ++object;
-  }
+  closeObjectsBefore(objects_.size());
   index.lists_.push_back(PrivilegeIndex::List{kNone, static_cast<Id>(index.privileges_.size())});
   blocks_.clear();
   grants_ = 0;

@@ -26,17 +26,21 @@ std::uint32_t StringTable::Word(std::size_t at) const {
   return word;
 }
 
-std::size_t StringTable::Locate(std::string_view text) const {
-  if (slots_.empty()) return kNoText;
-  const std::uint64_t hash = Hash(text);
+std::size_t StringTable::Probe(std::string_view text, std::uint64_t hash, std::size_t& slot) const {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
-    const std::uint64_t slot = slots_[i];
-    if (slot == 0) return kNoText;
-    if ((slot & ~kLowHalf) != (hash & ~kLowHalf)) continue;
-    const std::size_t at = static_cast<std::size_t>((slot & kLowHalf) - 1);
+  for (slot = static_cast<std::size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+    const std::uint64_t entry = slots_[slot];
+    if (entry == 0) return kNoText;
+    if ((entry & ~kLowHalf) != (hash & ~kLowHalf)) continue;
+    const std::size_t at = static_cast<std::size_t>((entry & kLowHalf) - 1);
     if (TextAt(at) == text) return at;
   }
+}
+
+std::size_t StringTable::Locate(std::string_view text) const {
+  if (slots_.empty()) return kNoText;
+  std::size_t slot;
+  return Probe(text, Hash(text), slot);
 }
 
 StringTable::Id StringTable::Find(std::string_view text) const {
@@ -62,15 +66,9 @@ StringTable::Id StringTable::Add(std::string_view text) {
     Grow();
   }
   const std::uint64_t hash = Hash(text);
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = static_cast<std::size_t>(hash) & mask;
-  for (;; i = (i + 1) & mask) {
-    const std::uint64_t slot = slots_[i];
-    if (slot == 0) break;
-    if ((slot & ~kLowHalf) != (hash & ~kLowHalf)) continue;
-    const std::size_t at = static_cast<std::size_t>((slot & kLowHalf) - 1);
-    if (TextAt(at) == text) return Word(at);
-  }
+  std::size_t slot;
+  const std::size_t found = Probe(text, hash, slot);
+  if (found != kNoText) return Word(found);
   // Each text starts 4-aligned; the start plus one must fit the low half
   // of a slot.
   const std::size_t at = (characters_.size() + 3) & ~std::size_t{3};
@@ -81,7 +79,7 @@ StringTable::Id StringTable::Add(std::string_view text) {
   characters_.append(reinterpret_cast<const char*>(header), kHeader);
   characters_.append(text.data(), text.size());
   offsets_.push_back(static_cast<std::uint32_t>(at));
-  slots_[i] = (hash & ~kLowHalf) | (std::uint64_t{at} + 1);
+  slots_[slot] = (hash & ~kLowHalf) | (std::uint64_t{at} + 1);
   return id;
 }
 

@@ -64,6 +64,10 @@ class AUTHZ_EXPORT StringTable {
   // Where `text` starts, or kNoText.
   static constexpr std::size_t kNoText = ~std::size_t{0};
   std::size_t Locate(std::string_view text) const;
+  // Where `text`, of hash `hash`, starts, or kNoText; `slot` receives the
+  // slot that holds it or the empty one that ended the search.
+  // \pre slots_ is not empty.
+  std::size_t Probe(std::string_view text, std::uint64_t hash, std::size_t& slot) const;
   std::uint32_t Word(std::size_t at) const;
   std::string_view TextAt(std::size_t at) const {
     return std::string_view(characters_.data() + at + kHeader, Word(at + sizeof(std::uint32_t)));
